@@ -160,7 +160,8 @@ double nuskoDigest()
                 const nusko::NkMeshVertex& v = m.vertices[i];
                 mix(bits(v.position.x)), mix(bits(v.position.y)), mix(bits(v.position.z));
                 mix(uint64_t(uint32_t(m.OriginNode(v)))), mix(edge(v.firstEdge));
-                mix(uint64_t(uint8_t(v.flags)) | uint64_t(v.hardCount) << 8 | uint64_t(v.softCount) << 16);
+                const nusko::NkVertexMarks marks = m.Marks(v);
+                mix(uint64_t(uint8_t(marks.flags)) | uint64_t(marks.hardCount) << 8 | uint64_t(marks.softCount) << 16);
                 mix(bits(m.Sharpness(v)));
             }
             for (int32_t i = 0; i < m.edgeCount; ++i) {

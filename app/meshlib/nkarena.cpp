@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint64_t kAlign = 64;
 constexpr uint64_t kPage = 4096;
+constexpr uint64_t kLargePage = uint64_t(2) << 20;
 // Freed arrays keep their pages for a while, so that the next level built (a tool regenerates its surface on
 // every change) finds them ready instead of faulting fresh zeroed pages in again: pages freed this long ago are
 // given back at the next call, and never more than this much is kept.
@@ -75,6 +76,23 @@ struct Arena {
         const uint64_t a = (from + kPage - 1) / kPage * kPage, b = to / kPage * kPage;
         if (b > a)
             madvise(gNkArenaBase + a, b - a, MADV_DONTNEED);
+    }
+
+    // Offsets rounded down and up to the system's large pages (their boundaries are those of the addresses).
+    static uint64_t LargeDown(uint64_t offset)
+    {
+        const uint64_t base = reinterpret_cast<uintptr_t>(gNkArenaBase);
+        return (base + offset) / kLargePage * kLargePage - base;
+    }
+    uint64_t LargeUp(uint64_t offset) const { return std::min(size, LargeDown(offset + kLargePage - 1)); }
+
+    // Gives back the whole pages inside [from, to), of kept ranges too.
+    void Forget(uint64_t from, uint64_t to)
+    {
+        if (from >= to)
+            return;
+        Unkeep(from, to);
+        Release(from, to);
     }
 
     // A range handed out again is no longer kept (the parts of kept ranges outside it stay kept).
@@ -192,14 +210,13 @@ void giveBack(void* p, bool keepPages)
         std::abort();
     }
     uint64_t from = at, to = at + it->second;
+    const uint64_t arrayEnd = to;
     A.inUse -= it->second;
     A.live.erase(it);
     const int64_t now = nowMilliseconds();
     if (keepPages) {
         A.kept[from] = {to, now};
         A.keptBytes += to - from;
-    } else {
-        A.Release(from, to);
     }
     A.Purge(now);
     auto next = A.free.lower_bound(to);
@@ -214,6 +231,13 @@ void giveBack(void* p, bool keepPages)
             from = prev->first;
             A.free.erase(prev);
         }
+    }
+    // An array freed at once gives back its pages, and as the system backs a large page whole once any of it is
+    // written, the rest of the large pages it lay in goes back too where no array is (the free room beside it, kept
+    // pages included, or the unused end).
+    if (!keepPages) {
+        const uint64_t largeEnd = A.LargeUp(arrayEnd);
+        A.Forget(std::max(from, A.LargeDown(at)), to == A.top ? std::max(to, largeEnd) : std::min(to, largeEnd));
     }
     if (to == A.top)
         A.top = from;  // the block at the top goes back to the unused end
@@ -246,9 +270,17 @@ void NkArenaForget(void* p, size_t bytes)
     A.Release(from, from + bytes);
 }
 
+void NkArenaForgetPastEnd()
+{
+    Arena& A = arena();
+    std::lock_guard<std::mutex> guard(A.lock);
+    if (!gNkArenaBase)
+        return;
+    A.Forget(A.top, A.LargeUp(A.top));
+}
+
 void NkPreferLargePages(void* p, size_t bytes)
 {
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + kLargePage - 1) / kLargePage * kLargePage,
                     b = (reinterpret_cast<uintptr_t>(p) + bytes) / kLargePage * kLargePage;
     if (p && b > a)

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <thread>
 #include <vector>
@@ -43,6 +44,10 @@ void NkArenaFreeNow(void* p);
 // filled): they read as zeros when next touched, and the array keeps its size. A large page the part shares with
 // what is kept is split for it.
 void NkArenaForget(void* p, size_t bytes);
+// Gives back the pages past the last array handed out, to the end of the large page it ends in: the system backs a
+// large page whole once any of it is written, and the rest of that page holds nothing (once the arrays at the end
+// are written; freed arrays there no longer keep their pages).
+void NkArenaForgetPastEnd();
 // Backs the pages of a part of an array that is about to be written from end to end, in one request instead of a
 // page fault for each page (pages already backed stay as they are; what they hold is kept).
 void NkArenaPrepare(void* p, size_t bytes);
@@ -67,6 +72,27 @@ public:
 private:
     std::vector<Part> parts;
     std::thread thread;
+};
+// A table of scratch records cut from the arena and given back with its pages when it goes (a freed block of the
+// process's heap stays resident), zeroed where asked; null when the arena has no room.
+template <class T>
+class NkScratch {
+public:
+    explicit NkScratch(size_t n, bool zeroed = false)
+    {
+        size_t zeroFrom = 0;
+        records = n ? static_cast<T*>(NkArenaAllocate(n * sizeof(T), zeroFrom)) : nullptr;
+        if (records && zeroed)
+            std::memset(static_cast<void*>(records), 0, zeroFrom);
+    }
+    ~NkScratch() { NkArenaFreeNow(records); }
+    NkScratch(const NkScratch&) = delete;
+    NkScratch& operator=(const NkScratch&) = delete;
+    T* get() const { return records; }
+    T& operator[](size_t i) const { return records[i]; }
+
+private:
+    T* records;
 };
 // Asks the system to back the whole large pages inside a block of fresh memory (the arena's range, or a large
 // block handed to a caller) with large pages as it is written; the rest keeps small pages. A system without them

@@ -191,7 +191,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
     }
     for (int32_t i = 0; i < result.vertexCount; ++i) {
         result.SetParent(result.vertices[i], nullptr);
-        result.vertices[i].flags = 0;
+        result.MarksOf(result.vertices[i]).flags = 0;
     }
     ReleaseVerticesMaps();
     return 1;

@@ -144,9 +144,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         NkMeshVertex* c = result.NewVertex(TqLoad(s.position), OriginNode(s));
         if (vertexNormals)
             result.VertexNormal(*c) = VertexNormal(s);
-        c->hardCount = s.hardCount;
-        c->softCount = s.softCount;
-        c->flags = s.flags;
+        result.MarksOf(*c) = Marks(s).Unlinked();
     }
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& s = vertices[i];

@@ -13,13 +13,6 @@ namespace nusko {
 
 namespace {
 
-template <class T>
-void release(T*& p)
-{
-    delete[] p;
-    p = nullptr;
-}
-
 // Element arrays come from the mesh arena (their links are offsets into it); the records are left uninitialised,
 // as every builder clears each record it appends.
 template <class T>
@@ -67,6 +60,7 @@ void NkMesh::Reset()
     ReleaseVerticesMaps();
     releaseElements(vertices);
     releaseElements(vertexOrigins);
+    releaseElements(vertexMarks);
     releaseElements(edges);
     releaseElements(edgeCreases);
     releaseElements(facets);
@@ -85,7 +79,7 @@ void NkMesh::Reset()
     traitTable = nullptr;
     traitSlots = nullptr;
     traitCount = traitCapacity = traitSlotCount = 0;
-    release(vertexOfNode);
+    DropNodeTable();
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
     vertexCount = edgeCount = facetCount = triangleCount = quadCount = 0;
@@ -110,6 +104,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     if (vertexCapacity < nv || !vertices) {
         releaseElements(vertices);
         releaseElements(vertexOrigins);
+        releaseElements(vertexMarks);
         vertexCapacity = nv;
         vertices = nv ? allocateElements<NkMeshVertex>(nv) : nullptr;
     }
@@ -143,22 +138,24 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
     // The arrays a level built in order gives back come last, so that the room they leave is at the end.
     if (!vertexOrigins && vertexCapacity)
         vertexOrigins = allocateElements<int32_t>(vertexCapacity);
+    if (!vertexMarks && vertexCapacity)
+        vertexMarks = allocateElements<NkVertexMarks>(vertexCapacity);
     if (!edgeCreases && edgeCapacity)
         edgeCreases = allocateElements<float>(edgeCapacity);
     if (!facetTraits && facetCapacity)
         facetTraits = allocateElements<uint32_t>(facetCapacity);
     facetCount = 0;
     triangleCount = quadCount = 0;
-    release(vertexOfNode);
+    DropNodeTable();
     nodeCoordinates = nullptr;
     nodeStride = 0;
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && vertexOrigins && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) &&
+    if (vertices && vertexOrigins && vertexMarks && edges && edgeCreases && facets && facetTraits && (facetNormals || !normals) &&
         ClearTraits())
         return 1;
-    if ((nv && (!vertices || !vertexOrigins)) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
+    if ((nv && (!vertices || !vertexOrigins || !vertexMarks)) || (ne && (!edges || !edgeCreases)) || (nf && (!facets || !facetTraits)) || (nf && normals && !facetNormals) || !traitTable)
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -179,6 +176,7 @@ void NkMesh::ForgetSpareRoom()
 {
     forgetPast(vertices, vertexCount, vertexCapacity);
     forgetPast(vertexOrigins, vertexCount, vertexCapacity);
+    forgetPast(vertexMarks, vertexCount, vertexCapacity);
     forgetPast(edges, edgeCount, edgeCapacity);
     forgetPast(edgeCreases, edgeCount, edgeCapacity);
     forgetPast(facets, facetCount, facetCapacity);
@@ -206,9 +204,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         b.position = a.position;
         if (s.vertexNormals && EnsureVertexNormals())
             vertexNormals[i] = s.vertexNormals[i];
-        b.hardCount = a.hardCount;
-        b.softCount = a.softCount;
-        b.flags = a.flags;
+        vertexMarks[i] = s.MarksAt(size_t(i)).Unlinked();  // a copy keeps no parents
         vertexOrigins[i] = s.OriginNodeAt(size_t(i));
         b.firstEdge = ei(a.firstEdge);
     }
@@ -278,13 +274,31 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
 
 NkMeshVertex* NkMesh::NewVertex(__m128 position, int32_t originNode)
 {
-    NkMeshVertex* v = &vertices[vertexCount++];
+    NkMeshVertex* v = &vertices[vertexCount];
+    MarksOf(*v) = {};
+    ++vertexCount;
     std::memset(static_cast<void*>(v), 0, sizeof *v);
     position = _mm_and_ps(position, TqTable().MASK_3);
     TqStore(v->position, position);
     SetOriginNode(*v, originNode);
     WidenBox(position);
     return v;
+}
+
+int NkMesh::MakeNodeTable()
+{
+    DropNodeTable();
+    size_t zeroFrom = 0;
+    vertexOfNode = static_cast<NkMeshVertex**>(NkArenaAllocate(size_t(vertexCapacity) * sizeof(NkMeshVertex*), zeroFrom));
+    if (vertexOfNode)
+        std::memset(static_cast<void*>(vertexOfNode), 0, zeroFrom);
+    return vertexOfNode != nullptr;
+}
+
+void NkMesh::DropNodeTable()
+{
+    NkArenaFreeNow(vertexOfNode);
+    vertexOfNode = nullptr;
 }
 
 NkMeshVertex* NkMesh::VertexOfNode(uint32_t node)
@@ -429,6 +443,7 @@ namespace {
 int NkMesh::EnsureVertexNormals() { return ensureZeroed(vertexNormals, vertexCapacity); }
 int NkMesh::EnsureEdgeTags() { return ensureZeroed(edgeTags, edgeCapacity); }
 int NkMesh::EnsureFacetStamps() { return ensureZeroed(facetStamps, facetCapacity); }
+void NkMesh::DropFacetStamps() { releaseElements(facetStamps); }
 
 void NkMesh::VertexNormalsOrStop()
 {
@@ -478,6 +493,12 @@ void NkMesh::KeepOrigins()
 {
     vertexOrigins = keptValues<int32_t>(vertexCapacity, vertexCount, "vertices' nodes",
                                         [&](size_t i) { return OriginNodeAt(i); });
+}
+
+void NkMesh::KeepMarks()
+{
+    vertexMarks = keptValues<NkVertexMarks>(vertexCapacity, vertexCount, "vertices' marks",
+                                            [&](size_t i) { return MarksAt(i); });
 }
 
 void NkMesh::KeepTraits()
@@ -555,11 +576,11 @@ void NkMesh::SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind)
 {
     const size_t i = size_t(&v - vertices);
     if (!slot) {
-        if (v.fromKind != kind)
+        if (Marks(v).fromKind != kind)
             return;
         if (vertexFrom)
             vertexFrom[i] = 0;
-        v.fromKind = NkMeshVertex::kFromNothing;
+        MarksOf(v).fromKind = NkVertexMarks::kFromNothing;
         return;
     }
     if (!vertexFrom) {
@@ -568,16 +589,16 @@ void NkMesh::SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind)
         if (!ensureZeroed(vertexFrom, vertexCapacity) || !vertexFrom)
             stopWithout("vertices' origins");
         for (size_t k = 0; inOrder && k < size_t(vertexCount); ++k) {
-            const NkMeshVertex& w = vertices[k];
+            const uint8_t from = MarksAt(k).fromKind;
             const size_t V = size_t(parentLevel->vertexCount);
-            if (w.fromKind == NkMeshVertex::kFromVertex)
+            if (from == NkVertexMarks::kFromVertex)
                 vertexFrom[k] = NkArenaSlot(parentLevel->vertices + k);
-            else if (w.fromKind == NkMeshVertex::kFromEdge)
+            else if (from == NkVertexMarks::kFromEdge)
                 vertexFrom[k] = NkArenaSlot(parentLevel->edges + (k - V));
         }
     }
     vertexFrom[i] = slot;
-    v.fromKind = kind;
+    MarksOf(v).fromKind = kind;
 }
 
 void NkMesh::SetParent(const NkMeshEdge& e, NkMeshEdge* parent)
@@ -922,8 +943,11 @@ void NkMesh::SetFacetsOrientation()
     orientationDone = 1;
     if (facetCount <= 0)
         return;
-    NkMeshFacet** piece = new (std::nothrow) NkMeshFacet*[size_t(facetCount)];
-    if (!piece) {
+    // The scratch tables go back to the system once the orientation is done.
+    const NkScratch<NkMeshFacet*> pieceTable{size_t(facetCount)};
+    NkMeshFacet** const piece = pieceTable.get();
+    const NkScratch<uint32_t> pieceOf{size_t(facetCount)};
+    if (!piece || !pieceOf.get()) {
         KvError(kMessageAllocation);
         return;
     }
@@ -933,13 +957,13 @@ void NkMesh::SetFacetsOrientation()
     // does not decide, or meets two facets at the nearest distance (the walk's order would pick between them), the
     // piece is walked as any other.
     constexpr uint32_t kFewPieces = 4;
-    std::vector<uint32_t> pieceOf, pieceSize;
+    std::vector<uint32_t> pieceSize;
     uint32_t pieces = 0;
-    bool agreeing = AgreeingPieces(pieceOf, pieces, kFewPieces);
+    bool agreeing = AgreeingPieces(pieceOf.get(), pieces, kFewPieces);
     if (agreeing) {
         pieceSize.assign(pieces, 0);
-        for (uint32_t p : pieceOf)
-            ++pieceSize[p];
+        for (int32_t i = 0; i < facetCount; ++i)
+            ++pieceSize[pieceOf[size_t(i)]];
     }
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* first = &facets[i];
@@ -997,22 +1021,17 @@ void NkMesh::SetFacetsOrientation()
             for (uint32_t q = 0; q < n; ++q)
                 FlipFacet(*piece[q]);
     }
-    delete[] piece;
 }
 
-bool NkMesh::AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const
+bool NkMesh::AgreeingPieces(uint32_t* pieceOf, uint32_t& pieces, uint32_t most) const
 {
     const size_t F = size_t(facetCount), E = size_t(edgeCount);
     // Each edge's runs by its facets: bit 0 from end0 to end1, bit 1 the other way.
-    std::vector<uint8_t> runs;
-    std::vector<uint32_t> root;
-    try {
-        runs.assign(E, 0);
-        root.resize(F);
-        pieceOf.assign(F, ~0u);
-    } catch (const std::bad_alloc&) {
+    const NkScratch<uint8_t> runs(E, true);
+    const NkScratch<uint32_t> root(F);
+    if ((E && !runs.get()) || (F && !root.get()))
         return false;
-    }
+    std::fill(pieceOf, pieceOf + F, ~0u);
     size_t sides = 0;
     for (size_t i = 0; i < F; ++i) {
         if (i + kNkPrefetchAhead < F)

@@ -75,10 +75,14 @@ struct NkRings {
 };
 
 // The caller's node a vertex stands for and what it became in the level built from its level are kept by its level
-// (NkMesh::OriginNode, NkMesh::ChildOf).
+// (NkMesh::OriginNode, NkMesh::ChildOf), and so are its marks (NkMesh::Marks).
 struct NkMeshVertex {
     TqFloat3 position;
     NkLink<NkMeshEdge> firstEdge;
+};
+
+// What a level keeps of each vertex besides its position and ring.
+struct NkVertexMarks {
     int8_t flags;
     // The hard (crease 1 or more) and soft (between 0 and 1) creased edges at the vertex, counted by the build of
     // its level; a count past 255 reads 255, as only counts up to 3 tell the smoothing's rules apart. Its sharpness
@@ -90,6 +94,9 @@ struct NkMeshVertex {
     // (NkMesh::Parent, NkMesh::ParentEdge, NkMesh::ParentFacet).
     enum : uint8_t { kFromNothing, kFromVertex, kFromEdge, kFromFacet };
     uint8_t fromKind;
+
+    // The same marks made from nothing (of a vertex that keeps no parent).
+    NkVertexMarks Unlinked() const { return {flags, hardCount, softCount, kFromNothing}; }
 };
 
 // Levels hold at most this many edges: a ring link counts the edges between two edges of one level in 29 bits.
@@ -201,7 +208,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 20 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
+static_assert(sizeof(NkMeshVertex) == 16 && sizeof(NkMeshEdge) == 24 && sizeof(NkMeshFacet) == 20,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -320,6 +327,10 @@ struct NkMesh {
     // vertexCapacity). A level in order keeps none until one is set: a copy stands for its vertex's node, a vertex
     // after the copies for none.
     int32_t* vertexOrigins;
+    // The vertices' marks, indexed like the vertices (room for vertexCapacity). A level in order whose level before
+    // holds no crease keeps none until one is set: a copy has its vertex's flags, a vertex after the copies the mark
+    // of the edge it halves, and neither counts a crease (Marks).
+    NkVertexMarks* vertexMarks;
     // The places of the facets' traits in the level's table, indexed like the facets (room for facetCapacity). A
     // level in order keeps none until one is set: a child's place is the one this level's table gives the traits
     // of its parent's place in the level before (parentTraits, indexed by the places of that level's table).
@@ -330,7 +341,8 @@ struct NkMesh {
     uint32_t creaseHalvings;
     uint64_t creaseBounds[kCreaseChain];
     // The sharpness of the vertices a subdivision build copied from the level before (the first copyCount
-    // vertices); a vertex after them that halves an edge has that edge's crease, any other none (Sharpness).
+    // vertices; no table where the level before holds no crease, and every copy has none); a vertex after them that
+    // halves an edge has that edge's crease, any other none (Sharpness).
     float* copySharpness;
     uint32_t copyCount;
     // The distinct traits of the level's facets (entry 0 is all zeros) and an open-addressed index over them.
@@ -405,6 +417,10 @@ struct NkMesh {
                       float crease3, int32_t hidden0, int32_t hidden1, int32_t hidden2, int32_t hidden3,
                       uint32_t userWord, int32_t selected, int32_t fromPolygon);
     NkMeshVertex* VertexOfNode(uint32_t node);
+    // The zeroed table of the vertices made for the caller's nodes (room for vertexCapacity nodes), a scratch
+    // table whose pages go back to the system when it is dropped; 0 when it cannot be had.
+    int MakeNodeTable();
+    void DropNodeTable();
     static __m128 FacetNormal(const NkMeshFacet& f);
     // Computes every facet's normal into the normal array (made first if the level has none).
     void ComputeFacetNormals();
@@ -461,6 +477,9 @@ struct NkMesh {
     }
     uint32_t Stamp(const NkMeshFacet& f) const { return facetStamps ? facetStamps[&f - facets] : 0u; }
     int EnsureFacetStamps();
+    // Gives back the facets' pass marks between passes (the next pass makes them again, zeroed, which marks no
+    // facet visited, as a raised passStamp would).
+    void DropFacetStamps();
     int EnsureEdgeTags();
     uint32_t EdgeTag(const NkMeshEdge& e) const { return edgeTags ? edgeTags[&e - edges] : 0u; }
     void SetEdgeTag(const NkMeshEdge& e, uint32_t tag)
@@ -499,10 +518,28 @@ struct NkMesh {
             KeepOrigins();
         vertexOrigins[&v - vertices] = node;
     }
+    NkVertexMarks Marks(const NkMeshVertex& v) const { return MarksAt(size_t(&v - vertices)); }
+    NkVertexMarks MarksAt(size_t i) const
+    {
+        if (vertexMarks)
+            return vertexMarks[i];
+        const size_t V = size_t(parentLevel->vertexCount);
+        if (i < V)
+            return {parentLevel->MarksAt(i).flags, 0, 0, NkVertexMarks::kFromVertex};
+        return {int8_t(parentLevel->edges[i - V].mark), 0, 0, NkVertexMarks::kFromEdge};
+    }
+    // The marks of a vertex to be set (a level in order first keeps every vertex's; the program stops without
+    // room).
+    NkVertexMarks& MarksOf(const NkMeshVertex& v)
+    {
+        if (!vertexMarks)
+            KeepMarks();
+        return vertexMarks[&v - vertices];
+    }
     // What a vertex was made from in the level before (null unless it is of that kind).
     NkMeshVertex* Parent(const NkMeshVertex& v) const
     {
-        if (v.fromKind != NkMeshVertex::kFromVertex)
+        if (Marks(v).fromKind != NkVertexMarks::kFromVertex)
             return nullptr;
         const size_t i = size_t(&v - vertices);
         return vertexFrom ? static_cast<NkMeshVertex*>(NkLink<NkMeshVertex>::AtSlot(vertexFrom[i]))
@@ -510,7 +547,7 @@ struct NkMesh {
     }
     NkMeshEdge* ParentEdge(const NkMeshVertex& v) const
     {
-        if (v.fromKind != NkMeshVertex::kFromEdge)
+        if (Marks(v).fromKind != NkVertexMarks::kFromEdge)
             return nullptr;
         const size_t i = size_t(&v - vertices);
         return vertexFrom ? static_cast<NkMeshEdge*>(NkLink<NkMeshEdge>::AtSlot(vertexFrom[i]))
@@ -518,15 +555,15 @@ struct NkMesh {
     }
     NkMeshFacet* ParentFacet(const NkMeshVertex& v) const
     {
-        if (v.fromKind != NkMeshVertex::kFromFacet || !vertexFrom)
+        if (Marks(v).fromKind != NkVertexMarks::kFromFacet || !vertexFrom)
             return nullptr;
         return NkLink<NkMeshFacet>::AtSlot(vertexFrom[&v - vertices]);
     }
     // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept (the
     // program stops when the array cannot be had).
-    void SetParent(NkMeshVertex& v, NkMeshVertex* p) { SetFrom(v, NkArenaSlot(p), NkMeshVertex::kFromVertex); }
-    void SetParentEdge(NkMeshVertex& v, NkMeshEdge* e) { SetFrom(v, NkArenaSlot(e), NkMeshVertex::kFromEdge); }
-    void SetParentFacet(NkMeshVertex& v, NkMeshFacet* f) { SetFrom(v, NkArenaSlot(f), NkMeshVertex::kFromFacet); }
+    void SetParent(NkMeshVertex& v, NkMeshVertex* p) { SetFrom(v, NkArenaSlot(p), NkVertexMarks::kFromVertex); }
+    void SetParentEdge(NkMeshVertex& v, NkMeshEdge* e) { SetFrom(v, NkArenaSlot(e), NkVertexMarks::kFromEdge); }
+    void SetParentFacet(NkMeshVertex& v, NkMeshFacet* f) { SetFrom(v, NkArenaSlot(f), NkVertexMarks::kFromFacet); }
     void SetFrom(NkMeshVertex& v, uint32_t slot, uint8_t kind);
     // Sets the vertex a vertex of this level became or chains to (the program stops when the array cannot be had).
     void SetChild(const NkMeshVertex& v, NkMeshVertex* child);
@@ -579,10 +616,10 @@ struct NkMesh {
     float Sharpness(const NkMeshVertex& v) const
     {
         const size_t i = size_t(&v - vertices);
-        if (!copySharpness)
-            return 0.0f;
         if (i < copyCount)
-            return copySharpness[i];
+            return copySharpness ? copySharpness[i] : 0.0f;
+        if (!copyCount)
+            return 0.0f;
         const NkMeshEdge* e = ParentEdge(v);
         return e && parentLevel ? parentLevel->Crease(*e) : 0.0f;
     }
@@ -614,9 +651,9 @@ struct NkMesh {
     void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
     // The pieces of a level where a walk from facet to facet flips none: every side joins its facet's corners, no
     // facet has a side twice, and a facet across a side runs it the other way. Each facet's piece, numbered in the
-    // order of their first facets, and the count of pieces; false for any other level and for one of more than
-    // `most` pieces.
-    bool AgreeingPieces(std::vector<uint32_t>& pieceOf, uint32_t& pieces, uint32_t most) const;
+    // order of their first facets (pieceOf: room for facetCount), and the count of pieces; false for any other level
+    // and for one of more than `most` pieces.
+    bool AgreeingPieces(uint32_t* pieceOf, uint32_t& pieces, uint32_t most) const;
     void FlipFacet(NkMeshFacet& f);
     // Side index of the edge in the facet, or -1.
     static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);
@@ -652,8 +689,9 @@ struct NkMesh {
     int SubdivideAdaptiveLinear(NkMesh& target, NkRings ring = {});
     // The linear build without the new facets' normals: its caller computes them on the smoothed positions.
     int SubdivideLinearForSmoothing(NkMesh& target, NkRings ring = {}, uint32_t parts = 0);
-    // Whether any facet of the level is a quadrangle.
+    // Whether any facet of the level is a quadrangle, and whether any edge has a crease above 0.
     bool HoldsQuadrangles() const;
+    bool HoldsCreases() const;
     // Carries every facet that was not split into the target, with transition fans against split neighbours.
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
@@ -746,14 +784,15 @@ private:
     void ReadCreasesFromParent();
     // Makes the traits array of a level in order and fills it with the places the level reads.
     void KeepTraits();
-    // The same for the vertices' nodes.
+    // The same for the vertices' nodes, and for their marks.
     void KeepOrigins();
+    void KeepMarks();
     // Empties the traits table to its zero entry; 0 when it cannot be had.
     int ClearTraits();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRings ring = {},
                          uint32_t parts = 1);
     // The build of a level of triangles that are all split, in parts (after the target's Construct, with its
-    // parentTraits set and no crease or traits array): 1 when built, -1 when the level is not such a level or a part
+    // parentTraits set, no crease or traits array, and no marks array where this level holds no crease): 1 when built, -1 when the level is not such a level or a part
     // could not run (the target and its ring sums are then left as the build element by element expects them, but
     // for those arrays).
     int SplitTrianglesInParts(NkMesh& target, bool facetNormals, NkRings ring, int parts);

@@ -136,7 +136,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& s = vertices[i];
         NkMeshVertex* v = r.NewVertex(TqLoad(s.position), OriginNode(s));
-        v->flags = s.flags;
+        r.MarksOf(*v).flags = Marks(s).flags;
         r.SetParent(*v, &s);
     }
     vertexChildren.Start(r.vertices);

@@ -191,7 +191,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), OriginNode(v));
-        c->flags = v.flags;
+        result.MarksOf(*c).flags = Marks(v).flags;
         result.SetParent(*c, &v);
     }
     vertexChildren.Start(result.vertices);

@@ -153,6 +153,14 @@ bool NkMesh::HoldsQuadrangles() const
     return false;
 }
 
+bool NkMesh::HoldsCreases() const
+{
+    for (size_t i = 0; i < size_t(edgeCount); ++i)
+        if (CreaseAt(i) > 0.0f)
+            return true;
+    return false;
+}
+
 void NkMesh::GatherRingSums(NkRings ring) const
 {
     NkRingSums* const sums = ring.sums;
@@ -237,9 +245,10 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     if (const NkMeshFacet* f = ParentFacet(*v))
         return f->settled ? P : ring(rule);
     const NkMeshVertex* V = Parent(*v);
-    if (!V || V->flags)
+    if (!V || parentLevel->Marks(*V).flags)
         return P;
-    const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;
+    const NkVertexMarks marks = Marks(*v);
+    const int32_t hard = marks.hardCount, total = marks.hardCount + marks.softCount;
     const float sharpness = Sharpness(*v);
     const float w = sharpness < 0.0f ? 0.0f : sharpness > 1.0f ? 1.0f : sharpness;
     auto parentCrease = [&](const NkMeshEdge* e) {
@@ -247,7 +256,8 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         return p ? parentLevel->Crease(*p) : 0.0f;
     };
     if (total <= 1) {
-        const int32_t own = V->hardCount + V->softCount;
+        const NkVertexMarks parentMarks = parentLevel->Marks(*V);
+        const int32_t own = parentMarks.hardCount + parentMarks.softCount;
         if (own < 2)
             return ring(rule);
         __m128 T = P;
@@ -341,7 +351,7 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRings ring)
         for (uint32_t i = NkPartStart(count, part, parts), to = NkPartStart(count, part + 1, parts); i < to; ++i) {
             const __m128 p = loadSum(sums[i].neighbours);
             if (adaptive && TqLength(_mm_sub_ps(p, TqLoad(vertices[i].position))) < tol)
-                vertices[i].flags |= 2;
+                MarksOf(vertices[i]).flags |= 2;
             TqStore(vertices[i].position, p);
             box.lo = _mm_min_ps(box.lo, p), box.hi = _mm_max_ps(box.hi, p);
             box.unordered |= _mm_movemask_ps(_mm_cmpunord_ps(p, p));

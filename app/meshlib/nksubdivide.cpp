@@ -63,8 +63,8 @@ struct CreaseSums {
         all += s;
         lowest = s < lowest ? s : lowest;
     }
-    // The counts and sharpness of the copy c of v.
-    void SetCopy(const NkMeshVertex& v, NkMeshVertex& c, float& sharpness) const
+    // The counts and sharpness of the copy (marks c) of a vertex (marks v).
+    void SetCopy(const NkVertexMarks& v, NkVertexMarks& c, float& sharpness) const
     {
         c.hardCount = uint8_t(hardCount < 255 ? hardCount : 255);
         c.softCount = uint8_t(softCount < 255 ? softCount : 255);
@@ -77,21 +77,26 @@ struct CreaseSums {
 };
 constexpr CreaseSums kNoCrease{0.0f, 0.0f, 100000.0f, 0, 0};
 
-// The copy c of a vertex v in the level built from v's level (its ring and crease counts still empty).
-void copyVertex(NkMeshVertex& v, NkMeshVertex& c)
+// The copy c of a vertex v in the level built from v's level (its ring still empty).
+void copyVertex(const NkMeshVertex& v, NkMeshVertex& c)
 {
     std::memset(static_cast<void*>(&c), 0, sizeof c);
     c.position = v.position;
-    c.fromKind = NkMeshVertex::kFromVertex;  // the link the build keeps, where it keeps one
-    c.flags = v.flags;
 }
 
-// The table of the sharpness of the copies of a level of count vertices; false when it cannot be had.
-bool allocateCopySharpness(NkMesh& t, uint32_t count)
+// The marks of the copy of a vertex of the given marks (its crease counts still empty).
+NkVertexMarks copyMarks(const NkVertexMarks& v)
 {
-    t.copySharpness = count > 0 ? static_cast<float*>(NkArenaAllocate(size_t(count) * sizeof(float))) : nullptr;
+    return {v.flags, 0, 0, NkVertexMarks::kFromVertex};  // the link the build keeps, where it keeps one
+}
+
+// The table of the sharpness of the copies of a level of count vertices, made only where the level holds a crease
+// (without one every copy has none); false when it cannot be had.
+bool allocateCopySharpness(NkMesh& t, uint32_t count, bool creased)
+{
+    t.copySharpness = count > 0 && creased ? static_cast<float*>(NkArenaAllocate(size_t(count) * sizeof(float))) : nullptr;
     t.copyCount = count;
-    return count == 0 || t.copySharpness;
+    return count == 0 || !creased || t.copySharpness;
 }
 
 NkSideValues wholeValues(const NkMesh& source, const NkMeshEdge* e)
@@ -199,8 +204,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         childTraits[k] = t.TraitsPlace(traitTable[k].Derived());
     if (!adaptive && everyFacet && parts != 1 && F > 0 && Q == 0 && topologyError == 0) {
         const int n = parts ? int(std::min(parts, 64u)) : std::min(NkProcessorCount(), 8);
-        // Such a level keeps no nodes, creases or places of traits: their arrays go before the build takes the pages
-        // beside them, and come back for the build element by element.
+        // Such a level keeps no nodes, creases or places of traits, nor the vertices' marks where this level holds
+        // no crease: their arrays go before the build takes the pages beside them, and come back for the build
+        // element by element.
         t.parentTraits = static_cast<uint32_t*>(std::malloc(std::max<size_t>(childTraits.size(), 1) * sizeof(uint32_t)));
         if (t.parentTraits) {
             std::copy(childTraits.begin(), childTraits.end(), t.parentTraits);
@@ -210,6 +216,10 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             t.vertexOrigins = nullptr;
             t.edgeCreases = nullptr;
             t.facetTraits = nullptr;
+            if (!HoldsCreases()) {
+                NkArenaFree(t.vertexMarks);
+                t.vertexMarks = nullptr;
+            }
             if (SplitTrianglesInParts(t, facetNormals, rings, n) > 0)
                 return 1;
             std::free(t.parentTraits);
@@ -217,7 +227,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             t.vertexOrigins = static_cast<int32_t*>(NkArenaAllocate(size_t(t.vertexCapacity) * sizeof(int32_t)));
             t.edgeCreases = static_cast<float*>(NkArenaAllocate(size_t(t.edgeCapacity) * sizeof(float)));
             t.facetTraits = static_cast<uint32_t*>(NkArenaAllocate(size_t(t.facetCapacity) * sizeof(uint32_t)));
-            if (!t.vertexOrigins || !t.edgeCreases || !t.facetTraits) {
+            if (!t.vertexMarks)
+                t.vertexMarks = static_cast<NkVertexMarks*>(NkArenaAllocate(size_t(t.vertexCapacity) * sizeof(NkVertexMarks)));
+            if (!t.vertexOrigins || !t.edgeCreases || !t.facetTraits || !t.vertexMarks) {
                 KvError(kMessageAllocation);
                 t.Reset();
                 return 0;
@@ -266,10 +278,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
     // sharpness. The table is only made once a creased edge is met: a level without creases gives every copy the
     // sums of none.
     std::vector<CreaseSums> creases;
-    if (!allocateCopySharpness(t, uint32_t(vertexCount)))
-        return drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
         copyVertex(vertices[i], t.vertices[t.vertexCount++]);
+        t.MarksOf(t.vertices[i]) = copyMarks(Marks(vertices[i]));
         t.SetParent(t.vertices[i], &vertices[i]);
         t.SetOriginNode(t.vertices[i], OriginNodeAt(size_t(i)));
         t.WidenBox(TqLoad(t.vertices[i].position));
@@ -293,12 +304,15 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 break;  // a loop edge is once in its vertex's ring
         }
     }
+    if (!allocateCopySharpness(t, uint32_t(vertexCount), !creases.empty()))
+        return drop();
     for (int32_t i = 0; i < vertexCount; ++i) {
-        const NkMeshVertex& v = vertices[i];
-        float& sharpness = t.copySharpness[i];
-        sharpness = 0.0f;
+        const NkVertexMarks v = Marks(vertices[i]);
+        float sharpness = 0.0f;
         if (!(adaptive && v.flags))
-            (creases.empty() ? kNoCrease : creases[size_t(i)]).SetCopy(v, t.vertices[i], sharpness);
+            (creases.empty() ? kNoCrease : creases[size_t(i)]).SetCopy(v, t.MarksOf(t.vertices[i]), sharpness);
+        if (t.copySharpness)
+            t.copySharpness[i] = sharpness;
     }
     std::vector<CreaseSums>().swap(creases);  // given back before the halves and the splits are made
 
@@ -343,7 +357,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
         NkMeshVertex* m = t.NewVertex(p, -1);
         t.SetParentEdge(*m, &e);
-        m->flags = adaptive ? 0 : e.mark;
+        t.MarksOf(*m).flags = int8_t(adaptive ? 0 : e.mark);
         const float halfCrease = Crease(e) - 1.0f;
         NkMeshEdge* made[2] = {t.NewEdge(a, m, halfCrease, e.hidden), nullptr};
         ringEdge(a, m);
@@ -600,7 +614,10 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    if ((!onePart && !before) || !allocateCopySharpness(t, V))
+    // A target without marks (this level holds no crease) reads them off this level, and its copies have no
+    // sharpness.
+    NkVertexMarks* const marks = t.vertexMarks;
+    if ((!onePart && !before) || !allocateCopySharpness(t, V, marks != nullptr))
         return -1;
     NkMeshVertex* const copies = t.vertices;
     NkMeshVertex* const mids = t.vertices + V;
@@ -645,8 +662,8 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         NkMeshVertex& m = mids[s];
         std::memset(static_cast<void*>(&m), 0, sizeof m);
         TqStore(m.position, position);
-        m.fromKind = NkMeshVertex::kFromEdge;
-        m.flags = int8_t(e.mark);
+        if (marks)
+            marks[V + s] = {int8_t(e.mark), 0, 0, NkVertexMarks::kFromEdge};
         m.firstEdge = NkLink<NkMeshEdge>::AtSlot(innerSlot(at.Facet(hi ? hi : lo), size_t(kLastInnerAt[hi ? kHi : kLo])));
         mine.Widen(mine.midpoints, position);
         if (onePart && ring) {
@@ -699,13 +716,13 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
         }
         for (uint32_t i = from; i < to; ++i) {
             copyVertex(vertices[i], copies[i]);
+            if (marks)
+                marks[i] = copyMarks(MarksAt(i));
             mine.Widen(mine.copies, TqLoad(copies[i].position));
         }
         std::vector<CreaseSums> creases;
-        std::vector<uint32_t> slots;
-        try {
-            slots.assign(to - from, 0);
-        } catch (const std::bad_alloc&) {
+        const NkScratch<uint32_t> slots(to - from, true);
+        if (to > from && !slots.get()) {
             mine.bad = true;
             return;
         }
@@ -767,9 +784,13 @@ int NkMesh::SplitTrianglesInParts(NkMesh& t, bool facetNormals, NkRings rings, i
                 halve(mine, s, previousAt);
         }
         for (uint32_t i = from; i < to; ++i) {
-            float& sharpness = t.copySharpness[i];
-            sharpness = 0.0f;
-            (creases.empty() ? kNoCrease : creases[i - from]).SetCopy(vertices[i], copies[i], sharpness);
+            if (!creases.empty()) {
+                float sharpness = 0.0f;
+                creases[i - from].SetCopy(MarksAt(i), marks[i], sharpness);
+                t.copySharpness[i] = sharpness;
+            } else if (t.copySharpness) {
+                t.copySharpness[i] = 0.0f;
+            }
             if (ring)
                 ring[i].t = uint16_t(ring[i].t + slots[i - from] / 2);
         }
@@ -1080,7 +1101,7 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMesh& source, const NkMeshFacet& f, 
     for (int k = 0; k < 4; ++k)
         sum = _mm_add_ps(sum, TqLoad(f.Corner(k)->position));
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
-    d->flags = 1;
+    MarksOf(*d).flags = 1;
     NkMeshVertex* m[4] = {source.Midpoint(*e[0]), source.Midpoint(*e[1]), source.Midpoint(*e[2]), source.Midpoint(*e[3])};
     NkSideValues q0[4] = {halfValues(*this, source, e[0], c[0]), kInner, kInner, halfValues(*this, source, e[3], c[0])};
     CloseWithFlatQuad(source, f, c[0], m[0], d, m[3], q0, kind);
@@ -1193,26 +1214,26 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         int32_t all = ~0;
         bool settle = true;
         for (int k = 0; k < n; ++k) {
-            all &= ChildOf(*f.Corner(k)) ? ChildOf(*f.Corner(k))->flags : 0;
+            all &= ChildOf(*f.Corner(k)) ? t.Marks(*ChildOf(*f.Corner(k))).flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!Midpoint(*e) || !(Midpoint(*e)->flags & 2) || (Parent(*e) && parentLevel->Crease(*Parent(*e)) >= 1.0f))
+            if (!Midpoint(*e) || !(t.Marks(*Midpoint(*e)).flags & 2) || (Parent(*e) && parentLevel->Crease(*Parent(*e)) >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))
             settle = false;
-        if (n == 4 && (!FacePoint(f) || !(FacePoint(f)->flags & 2)))
+        if (n == 4 && (!FacePoint(f) || !(t.Marks(*FacePoint(f)).flags & 2)))
             settle = false;
         for (int k = 0; k < 4; ++k)
             Child(f, k)->settled = settle ? 1 : 0;
     }
     for (int32_t i = 0; i < t.vertexCount; ++i)
-        t.vertices[i].flags = 0;
+        t.MarksOf(t.vertices[i]).flags = 0;
     for (int32_t i = 0; i < t.facetCount; ++i) {
         NkMeshFacet& g = t.facets[i];
         if (g.settled != 1)
             continue;
         for (int k = 0; k < g.CornerCount(); ++k) {
-            g.Corner(k)->flags |= 4;
+            t.MarksOf(*g.Corner(k)).flags |= 4;
             g.side[k]->mark = 1;
         }
     }
@@ -1271,9 +1292,9 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         return 0;
     NkMesh& base = Last();
     const uint32_t baseIndex = levelCount - 1;
-    auto pin = [](NkMeshFacet& f) {
+    auto pin = [&base](NkMeshFacet& f) {
         for (int k = 0; k < f.CornerCount(); ++k) {
-            f.Corner(k)->flags = 3;
+            base.MarksOf(*f.Corner(k)).flags = 3;
             f.side[k]->mark = 1;
         }
     };
@@ -1290,13 +1311,13 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
                 if (base.Crease(*e) >= 12.0f)
                     ++hard;
             if (hard >= 3)
-                v.flags = 3;
+                base.MarksOf(v).flags = 3;
         }
         for (int32_t i = 0; i < base.facetCount; ++i) {
             NkMeshFacet& f = base.facets[i];
             int32_t all = ~0;
             for (int k = 0; k < f.CornerCount(); ++k)
-                all &= f.Corner(k)->flags;
+                all &= base.Marks(*f.Corner(k)).flags;
             f.settled = (!base.Traits(f).selected || (all & 2)) ? 1 : 0;
             if (f.settled)
                 pin(f);
@@ -1344,6 +1365,7 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         }
         ++levelCount;
         ++appended;
+        NkArenaForgetPastEnd();
     }
     return appended;
 }

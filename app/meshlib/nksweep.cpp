@@ -178,9 +178,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         if (!startCap && isInner(v))
             continue;
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), OriginNode(v));
-        c->hardCount = v.hardCount;
-        c->softCount = v.softCount;
-        c->flags = v.flags;
+        result.MarksOf(*c) = Marks(v).Unlinked();
         result.VertexNormal(*c) = VertexNormal(v);
         chain(v, c);
     }

@@ -38,7 +38,7 @@ void NkMesh::MarkSmoothEdges(float cosine)
         int32_t smooth = 1;
         for (NkMeshEdge* e = v.firstEdge; e && smooth; e = e->NextAround(&v))
             smooth = e->mark != 0;
-        v.flags = smooth;
+        MarksOf(v).flags = int8_t(smooth);
     }
 }
 

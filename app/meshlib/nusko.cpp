@@ -307,8 +307,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     m.groupCrease = crease;
     m.nodeCoordinates = nodes;
     m.nodeStride = stride;
-    m.vertexOfNode = new (std::nothrow) NkMeshVertex*[m.vertexCapacity]();
-    if (!m.vertexOfNode) {
+    if (!m.MakeNodeTable()) {
         KvError(kMessageAllocation);
         prepared.Wait();
         m.Reset();
@@ -422,8 +421,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     // of the vertices made for the caller's nodes.
     prepared.Wait();
     m.ForgetSpareRoom();
-    delete[] m.vertexOfNode;
-    m.vertexOfNode = nullptr;
+    m.DropNodeTable();
     if (refusedCount == 0) {
         std::free(refused);
         refused = nullptr;
@@ -435,6 +433,8 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
         m.SetFacetsOrientation();
         if (polygonCount && quadsFromPolygons)
             h->QuadrangulateFromPolygons(0.001f);
+        m.DropFacetStamps();
+        NkArenaForgetPastEnd();
         return 1;
     }
     prepared.Wait();

@@ -125,7 +125,7 @@ TEST(MeshLevel, ConstructResetAndCopy)
     a.nodeCoordinates = nodes;
     a.nodeStride = 12;
     a.EmptyBox();
-    a.vertexOfNode = new nusko::NkMeshVertex*[a.vertexCapacity]();
+    ASSERT_EQ(a.MakeNodeTable(), 1);
     a.AddQuadrangle(0, 1, 2, 3, 1, 2, 3, 4, 0, 1, 0, 0, 7, 1, 0);
     a.AddTriangle(1, 4, 2, 0, 0, 9, 0, 0, 1, 8, 0, 0);
     EXPECT_EQ(a.edgeCount, 6);

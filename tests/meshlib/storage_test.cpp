@@ -115,6 +115,46 @@ TEST(MeshStorage, ArraysTellWhereTheyReadAsZeros)
     nusko::NkArenaFreeNow(again);
 }
 
+// Past the last array, to the end of the large page it ends in, the pages are given back (a freed array kept there
+// no longer holds what it wrote): once the arrays are written, and when a scratch array there is freed at once. The
+// last array and what lies past that large page keep their bytes. The last array is larger than any block the other
+// tests free, so that it goes to the end.
+TEST(MeshStorage, PagesPastTheLastArrayGoBack)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20, kPage = 4096;
+    const size_t bytes = (size_t(120) << 20) + 5000, after = size_t(3) << 20;
+    for (const size_t scratch : {size_t(0), size_t(64) << 10}) {
+        char* last = static_cast<char*>(NkArenaAllocate(bytes));
+        char* freed = static_cast<char*>(NkArenaAllocate(after));
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(freed, nullptr);
+        ASSERT_GE(freed, last + bytes);
+        std::memset(last + bytes - kPage, 0x5a, kPage);
+        std::memset(freed, 0x5a, after);
+        NkArenaFree(freed);  // its pages kept with what they hold
+        if (scratch) {
+            char* table = static_cast<char*>(NkArenaAllocate(scratch));
+            ASSERT_EQ(table, freed);
+            std::memset(table, 0x3c, scratch);
+            nusko::NkArenaFreeNow(table);
+        } else {
+            nusko::NkArenaForgetPastEnd();
+        }
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(freed) + scratch + kLargePage - 1) / kLargePage * kLargePage;
+        const size_t goneTo = size_t(end - reinterpret_cast<uintptr_t>(freed));
+        bool kept = true, gone = true;
+        for (size_t k = 0; k < kPage; ++k)
+            kept = kept && last[bytes - kPage + k] == 0x5a;
+        for (size_t k = kPage; k + kPage <= goneTo; ++k)
+            gone = gone && freed[k] == 0;
+        for (size_t k = goneTo; k < after; ++k)
+            kept = kept && freed[k] == 0x5a;
+        EXPECT_TRUE(kept) << scratch;
+        EXPECT_TRUE(gone) << scratch;
+        nusko::NkArenaFreeNow(last);
+    }
+}
+
 // Backing an array's pages ahead of its writes keeps what its backed pages already hold, and takes any part of an
 // array, whatever its alignment; the same on a thread of its own while the caller writes the parts behind it.
 TEST(MeshStorage, PreparedPagesKeepTheirBytes)

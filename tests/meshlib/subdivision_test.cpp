@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../cores.h"
@@ -276,7 +277,7 @@ TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)
         const NkMeshVertex& v = level(2).vertices[i];
         const int32_t node = level(2).OriginNode(v);
         if (node == 4 || node == 5 || node == 1 || node == 3) {
-            EXPECT_EQ(v.flags, 3);
+            EXPECT_EQ(level(2).Marks(v).flags, 3);
         }
     }
     EXPECT_TRUE(consistent(level(2)));
@@ -548,8 +549,8 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     for (int32_t i = 0; i < t.vertexCount; ++i) {
         const NkMeshVertex& v = t.vertices[i];
         d.insert(d.end(), {bits(v.position.x), bits(v.position.y), bits(v.position.z), edge(v.firstEdge),
-                           vertex(t.ChildOf(v)), uint64_t(uint32_t(t.OriginNode(v))), uint64_t(uint8_t(v.flags)),
-                           uint64_t(v.hardCount), uint64_t(v.softCount), bits(t.Sharpness(v)),
+                           vertex(t.ChildOf(v)), uint64_t(uint32_t(t.OriginNode(v))), uint64_t(uint8_t(t.Marks(v).flags)),
+                           uint64_t(t.Marks(v).hardCount), uint64_t(t.Marks(v).softCount), bits(t.Sharpness(v)),
                            sourceVertex(t.Parent(v)), sourceEdge(t.ParentEdge(v)), sourceFacet(t.ParentFacet(v))});
         if (ring)
             d.insert(d.end(), {bits(ring[i].neighbours[0]), bits(ring[i].neighbours[1]), bits(ring[i].neighbours[2]),
@@ -771,6 +772,40 @@ TEST_F(SubdivisionTest, ALevelInOrderKeepsWhatItReadsOnceAValueIsSet)
         EXPECT_EQ(both(), before) << c.name;
     }
     EXPECT_TRUE(one.edgeCreases && two.edgeCreases && two.facetTraits && two.vertexOrigins && two.vertexFrom);
+}
+
+// Levels built in order from a level without creases keep neither their vertices' marks nor a sharpness table: they
+// read the marks off the level before, and setting one (a copy's, a midpoint's, one of the level before) keeps them
+// all as they read.
+TEST_F(SubdivisionTest, ALevelWithoutCreasesReadsItsVerticesMarksOffTheLevelBefore)
+{
+    MeshInput m = triangleTorus(12, 8);
+    ASSERT_EQ(m.generate(), 1);
+    level(0).MarksOf(level(0).vertices[3]).flags = 1;
+    level(0).edges[10].mark = 1;
+    ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
+    NkMesh& one = level(1);
+    NkMesh& two = level(2);
+    ASSERT_TRUE(one.parentsInOrder && two.parentsInOrder);
+    ASSERT_TRUE(!one.vertexMarks && !two.vertexMarks && !one.copySharpness && !two.copySharpness);
+    EXPECT_EQ(one.Marks(one.vertices[3]).flags, 1);
+    EXPECT_EQ(two.Marks(two.vertices[3]).flags, 1);
+    EXPECT_EQ(one.Marks(one.vertices[level(0).vertexCount + 10]).flags, 1);
+    auto both = [&] {
+        std::vector<uint64_t> d = describe(level(0), one, nullptr);
+        const std::vector<uint64_t> next = describe(one, two, nullptr);
+        d.insert(d.end(), next.begin(), next.end());
+        return d;
+    };
+    const std::vector<uint64_t> before = both();
+    const size_t mid = size_t(one.vertexCount) + 2;
+    for (auto [name, mesh, i] : {std::tuple{"a copy's", &two, size_t(5)}, std::tuple{"a midpoint's", &two, mid},
+                                 std::tuple{"one of the level before", &one, size_t(7)}}) {
+        NkMeshVertex& v = mesh->vertices[i];
+        mesh->MarksOf(v).flags = mesh->Marks(v).flags;
+        EXPECT_EQ(both(), before) << name;
+    }
+    EXPECT_TRUE(one.vertexMarks && two.vertexMarks);
 }
 
 // The levels of a large surface are built and smoothed in parts on the processors the process may use: the same
