@@ -994,9 +994,9 @@ bool mustComeFirst(AtWork& p, Ref q, float margin, float tolerance, ScreenOutlin
 // shares with them, without, without and with (the time of a share with them counting their working out), and works
 // them out for the rest unless the shares with them took longer. A share with them is not tried where the ones tried
 // with them took longer on average than the ones without: it would cost as much again, and the rest goes without.
-// Nor is any tried where the first share cut more than one entry in kSpoiling of its own: the pieces not yet placed
-// have every entry that reaches their cells compared, clear or not, and with cuts that many the marks spare little
-// while their trial costs the shares with them and slows the shares without.
+// Nor is any tried once the first share has cut more than one entry in kSpoiling of its own (the marks are dropped
+// then): the pieces not yet placed have every entry that reaches their cells compared, clear or not, and with cuts
+// that many the marks spare little while their trial, and their count of the pieces, slow the order.
 // By entry of the list as it started: kClear once worked out clear, kPlaced once placed, kCut once cut (it is then
 // compared when it comes to work). Empty when the order compares every entry.
 constexpr uint8_t kClear = 1, kPlaced = 2, kCut = 4;
@@ -1131,11 +1131,10 @@ void followTrial()
         ++(with ? trial.withShares : trial.withoutShares);
     }
     trial.since = now;  // a share with the marks counts their working out
-    const bool spoiled = trial.stage == 0 && int64_t(trial.cuts) * AheadTrial::kSpoiling > trial.share;
     ++trial.stage;
     const int from = std::min(firstNotPlaced, trial.last + 1);
-    if (spoiled || (trial.stage < AheadTrial::kShares && AheadTrial::kWith[trial.stage] && trial.withShares > 0 &&
-                    trial.withoutShares > 0 && trial.with * trial.withoutShares > trial.without * trial.withShares)) {
+    if (trial.stage < AheadTrial::kShares && AheadTrial::kWith[trial.stage] && trial.withShares > 0 &&
+        trial.withoutShares > 0 && trial.with * trial.withoutShares > trial.without * trial.withShares) {
         trial.stage = AheadTrial::kShares;
         dropMarks();
     } else if (trial.stage < AheadTrial::kShares) {
@@ -1239,7 +1238,10 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
             if (!kept) byBoxes = false;
         }
     }
-    if (!clearAhead.empty() && trial.stage == 0) ++trial.cuts;
+    if (!clearAhead.empty() && trial.stage == 0 && int64_t(++trial.cuts) * AheadTrial::kSpoiling > trial.share) {
+        trial.stage = AheadTrial::kShares;
+        dropMarks();
+    }
     compareAgainAround(entry);
     compareAgainAround(added);
     return 0;
