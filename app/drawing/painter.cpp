@@ -539,6 +539,9 @@ public:
         for (bool wider = true; std::ceil(std::ldexp(spanX, -shiftX)) * std::ceil(std::ldexp(spanY, -shiftY)) > most;
              wider = !wider)
             (wider ? shiftX : shiftY) += 1;
+        // A column's or row's number fits the 16 bits each entry's cells are kept in.
+        while (std::ldexp(spanX, -shiftX) > UINT16_MAX) ++shiftX;
+        while (std::ldexp(spanY, -shiftY) > UINT16_MAX) ++shiftY;
         ox = x0, oy = y0;
         nx = int(std::ldexp(spanX, -shiftX)) + 1, ny = int(std::ldexp(spanY, -shiftY)) + 1;
         const size_t count = size_t(nx) * size_t(ny);
@@ -564,7 +567,7 @@ public:
             listed.resize(total);
             for (int i = from; i < to; i = work.next(i)) {
                 const Listed x = listingAt(size_t(i));
-                const Cells q = reach[size_t(x.entry)];
+                const Cells q = reachOf(x.entry);
                 if (q.many()) wide.push_back(x);
                 else q.each(nx, [&](size_t c) { listed[cell[c].end++] = x; });
             }
@@ -610,7 +613,7 @@ public:
             for (int i = begin; i < end; ++i) {
                 if (work.isHole(i)) continue;
                 const Listed x = listingAt(size_t(i));
-                const Cells q = reach[size_t(x.entry)];
+                const Cells q = reachOf(x.entry);
                 if (q.many()) wide[next[count]++] = x;
                 else q.each(nx, [&](size_t c) { listed[next[c]++] = x; });
             }
@@ -628,7 +631,7 @@ public:
         notedFor = -1;
         const size_t k = size_t(work.slot[size_t(entry)]);
         const float z = work.zMax[k];
-        const Cells q = reach[size_t(entry)];
+        const Cells q = reachOf(entry);
         // The listings struck out at the front of a list are passed over at once, as a search passes over them: where
         // the entries are placed with no search (worked out ahead), the next one placed is then among the first.
         if (q.many()) {
@@ -686,7 +689,7 @@ public:
     // as one with no effect, and its calls are dropped.
     [[gnu::always_inline]] void prefetch(int k, bool listings) const
     {
-        const Cells q = reach[size_t(work.id[size_t(k)])];
+        const Cells q = reachOf(work.id[size_t(k)]);
         if (q.many()) return;
         if (listings) q.each(nx, [&](size_t c) { __builtin_prefetch(listed.data() + cell[c].head); });
         else q.each(nx, [&](size_t c) { __builtin_prefetch(&cell[c]); });
@@ -699,7 +702,7 @@ public:
     {
         notedFor = -1;
         const int32_t l0 = std::min(bl, br), r0 = std::max(bl, br), t0 = std::min(bt, bb), b0 = std::max(bt, bb);
-        const Cells p = reach[size_t(self)];
+        const Cells p = reachOf(self);
         if (p.many()) return -1;
         notedCount = 0;
         size_t count = 0;
@@ -815,8 +818,8 @@ public:
 
     // Whether the entry's box reaches too many cells to be listed by its cells; each cell it reaches, as f(cell),
     // and the count of cells.
-    bool reachesMany(int entry) const { return reach[size_t(entry)].many(); }
-    template <class F> void eachCell(int entry, F f) const { reach[size_t(entry)].each(nx, f); }
+    bool reachesMany(int entry) const { return reachOf(entry).many(); }
+    template <class F> void eachCell(int entry, F f) const { reachOf(entry).each(nx, f); }
     size_t cells() const { return size_t(nx) * size_t(ny); }
 
 private:
@@ -911,13 +914,22 @@ private:
         return cellsOf(std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b));
     }
     // By id, the cells the box of each entry listed reaches, worked out as it is listed: the order asks for an
-    // entry's cells several times (its search, its listings struck out, the cells asked of memory ahead of it).
-    UnsetLargeArray<Cells> reach;
+    // entry's cells several times (its search, its listings struck out, the cells asked of memory ahead of it). Kept
+    // in 16 bits a side: the index has fewer columns and rows than that.
+    struct Reach {
+        uint16_t i0, i1, j0, j1;
+    };
+    UnsetLargeArray<Reach> reach;
+    [[gnu::always_inline]] Cells reachOf(int entry) const
+    {
+        const Reach r = reach[size_t(entry)];
+        return Cells{r.i0, r.i1, r.j0, r.j1};
+    }
     // The cells of the entry stored at k, noted for its id.
     [[gnu::always_inline]] Cells noteReach(size_t k)
     {
         const Cells q = cellsAt(k);
-        reach[size_t(work.id[k])] = q;
+        reach[size_t(work.id[k])] = Reach{uint16_t(q.i0), uint16_t(q.i1), uint16_t(q.j0), uint16_t(q.j1)};
         return q;
     }
 };
@@ -982,6 +994,9 @@ bool mustComeFirst(AtWork& p, Ref q, float margin, float tolerance, ScreenOutlin
 // shares with them, without, without and with (the time of a share with them counting their working out), and works
 // them out for the rest unless the shares with them took longer. A share with them is not tried where the ones tried
 // with them took longer on average than the ones without: it would cost as much again, and the rest goes without.
+// Nor is any tried once the first share has cut more than one entry in kSpoiling of its own (the marks are dropped
+// then): the pieces not yet placed have every entry that reaches their cells compared, clear or not, and with cuts
+// that many the marks spare little while their trial, and their count of the pieces, slow the order.
 // By entry of the list as it started: kClear once worked out clear, kPlaced once placed, kCut once cut (it is then
 // compared when it comes to work). Empty when the order compares every entry.
 constexpr uint8_t kClear = 1, kPlaced = 2, kCut = 4;
@@ -1083,6 +1098,8 @@ struct AheadTrial {
     Clock::time_point since;
     double with = 0, without = 0;  // the shares' times
     int withShares = 0, withoutShares = 0;  // the shares timed
+    int cuts = 0;  // the cuts made in the first share
+    static constexpr int kSpoiling = 16;
 };
 AheadTrial trial;
 
@@ -1220,6 +1237,10 @@ int cutBy(int f, const Plane& g, int* last, int& L, const MODELRECT* rect)
             }
             if (!kept) byBoxes = false;
         }
+    }
+    if (!clearAhead.empty() && trial.stage == 0 && int64_t(++trial.cuts) * AheadTrial::kSpoiling > trial.share) {
+        trial.stage = AheadTrial::kShares;
+        dropMarks();
     }
     compareAgainAround(entry);
     compareAgainAround(added);
