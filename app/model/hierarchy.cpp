@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -61,8 +64,19 @@ static bool AscendingNodes(const LAYER* layer, const OBJECT* o)
     const int32_t* list = o->pNodeList;
     if (!list || list[0] < 0 || list[n - 1] >= layer->iNbNode)
         return false;
-    bool out = false;  // of order, or a repeat: read to the end with no test between, which is quicker
-    for (int k = 1; k < n; ++k)
+    // Read to the end with no test between, four neighbours compared at a time where the processor compares so.
+    int k = 1;
+    bool out = false;  // of order, or a repeat
+#ifdef __SSE2__
+    __m128i rising = _mm_set1_epi32(-1);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + k));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + k - 1));
+        rising = _mm_and_si128(rising, _mm_cmpgt_epi32(next, before));
+    }
+    out = _mm_movemask_epi8(rising) != 0xFFFF;
+#endif
+    for (; k < n; ++k)
         out |= list[k] <= list[k - 1];
     return !out;
 }
