@@ -336,7 +336,7 @@ public:
             mark_.resize(size_t(nodes), 0);
     }
 
-    void Add(uint32_t node, uint64_t bits = 0)
+    [[gnu::always_inline]] void Add(uint32_t node, uint64_t bits = 0)
     {
         uint64_t& mark = mark_[node];
         if (!mark) {
