@@ -1,7 +1,7 @@
 // OBJ export and import of a layer of 10^6 triangles (a 708 x 708 grid of nodes). The import is paired with the
 // assimp library's own import of the same file (no post-processing, as ours makes none): both run once in every
 // iteration, the order alternating, and "ratio" is the median of the iterations' own ratios. Export throughput is reported as bytes_per_second of the file.
-// The files live in a folder of the run's own, removed at the end. Goal: the import ratio at most 0.5.
+// The files live in a folder of the run's own, removed at the end. Goal: the import ratio at most 0.4.
 // Also the import of 10^3 and 10^5 material names (within 2 s) against assimp on the same file, with the time
 // until the notebook's view has laid out the import's report and shows its end.
 #include <benchmark/benchmark.h>
@@ -195,7 +195,7 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
             break;
         }
     }
-    pairs.Report(state, "ours", "assimp");  // goal: ratio at most 0.5
+    pairs.Report(state, "ours", "assimp");  // goal: ratio at most 0.4
     state.counters["digest"] = double(ModelDigest() & 0xffffffffu);
 }
 

@@ -322,9 +322,12 @@ BILLOFMATERIAL* pBillOfMaterial = nullptr;
 
 namespace {
 
-// The distinct nodes of a set of facets, taken in ascending order.
+// The distinct nodes of a set of facets, taken in ascending order, each with the bits it was added with.
 class NodeSet {
 public:
+    // Bits 0 to 62 of a node's mark are the caller's; the top one says the node is in the set.
+    static constexpr int kBits = 63;
+
     // Room for the marks of nodes 0 to nodes - 1; the marks stay clear between takes, so one set serves every
     // group of an import.
     void Fit(int nodes)
@@ -333,39 +336,50 @@ public:
             mark_.resize(size_t(nodes), 0);
     }
 
-    void Add(uint32_t node)
+    [[gnu::always_inline]] void Add(uint32_t node, uint64_t bits = 0)
     {
-        if (!mark_[node]) {
-            mark_[node] = 1;
+        uint64_t& mark = mark_[node];
+        if (!mark) {
             touched_.push_back(int32_t(node));
             low_ = std::min(low_, int32_t(node));
             high_ = std::max(high_, int32_t(node));
         }
+        mark |= bits | kIn;
     }
-    // The nodes added since the last call, ascending; the set is empty again after it.
-    const std::vector<int32_t>& Take()
+    // The nodes added since the set was last emptied, ascending; the set keeps them.
+    const std::vector<int32_t>& Ascending()
     {
         // A set that fills much of its span is read off the marks in order, a sparse one sorted.
         if (!touched_.empty() && size_t(high_ - low_) / 32 < touched_.size()) {
             size_t k = 0;
             for (int32_t node = low_; node <= high_; ++node)
-                if (mark_[size_t(node)]) {
-                    mark_[size_t(node)] = 0;
+                if (mark_[size_t(node)])
                     touched_[k++] = node;
-                }
         } else {
             std::sort(touched_.begin(), touched_.end());
-            for (const int32_t node : touched_)
-                mark_[size_t(node)] = 0;
         }
-        taken_.swap(touched_);
+        return touched_;
+    }
+    // Whether the node was added with any of the bits.
+    bool Has(int32_t node, uint64_t bits) const { return (mark_[size_t(node)] & bits) != 0; }
+    void Empty()
+    {
+        for (const int32_t node : touched_)
+            mark_[size_t(node)] = 0;
         touched_.clear();
         low_ = INT32_MAX, high_ = -1;
+    }
+    // The nodes added since the last call, ascending; the set is empty again after it.
+    const std::vector<int32_t>& Take()
+    {
+        taken_ = Ascending();
+        Empty();
         return taken_;
     }
 
 private:
-    std::vector<uint8_t> mark_;
+    static constexpr uint64_t kIn = uint64_t(1) << kBits;
+    std::vector<uint64_t> mark_;
     std::vector<int32_t> touched_, taken_;
     int32_t low_ = INT32_MAX, high_ = -1;
 };
@@ -422,6 +436,24 @@ void ObjectOfNodes(LAYER* layer, const std::vector<int32_t>& nodes, const char* 
     Object_CreateFromNodes(layer, name, nodes.data(), int(nodes.size()), 0);
 }
 
+// The name of a group's child for a material's facets: the group's name and the material's.
+std::string ChildName(ImportState& st, int colour)
+{
+    std::string material;
+    if (pBillOfMaterial)
+        for (int i = 0; i < pBillOfMaterial->count; ++i)
+            if (pBillOfMaterial->entries[i].iPaletteIndex == colour) {
+                material = pBillOfMaterial->entries[i].name;
+                break;
+            }
+    material = Trim(material);
+    st.objectName = Trim(st.objectName);
+    std::string child = st.objectName + "_" + material;
+    if (child.size() >= 40)
+        child = child.substr(child.size() - 35);
+    return child;
+}
+
 // The objects of a named group, its facets from start to end: the group's own, then, when its facets have several
 // materials, one child for each material's facets, named after the group and the material.
 void GroupObjects(ImportState& st, int start, int end)
@@ -430,8 +462,13 @@ void GroupObjects(ImportState& st, int start, int end)
     const int last = std::min(end, layer->iNbFacet);
     NodeSet& nodes = st.groupNodes;
     nodes.Fit(layer->iNbNode);
-    // The nodes of the group's facets in their order, read in the same pass, with the runs of facets of one colour
-    // in them: the children's sets are made from these without going through the facets' records again.
+    // A file of few materials has few colours (one a material, and the first one): each colour is given a bit of
+    // the nodes' marks, and a child's nodes are those of the group's that have its bit. With more, the nodes of the
+    // group's facets are kept in their order with the runs of facets of one colour in them, and each child's set
+    // made from these; either way the facets' records are read once.
+    const bool fewColours = !pBillOfMaterial || pBillOfMaterial->count < NodeSet::kBits - 1;
+    std::vector<int> bitOfColour(256, -1);
+    int bits = 0;
     struct Run {
         int colour;
         size_t end;  // past the run's last node
@@ -439,7 +476,8 @@ void GroupObjects(ImportState& st, int start, int end)
     std::vector<uint32_t> facetNodes;
     std::vector<Run> runs;
     std::vector<int> facetsOfColour(256, 0);
-    facetNodes.reserve(3 * size_t(std::max(0, last - start)));  // a mesh of polygons grows it
+    if (!fewColours)
+        facetNodes.reserve(3 * size_t(std::max(0, last - start)));  // a mesh of polygons grows it
     for (int f = start; f < last; ++f) {
         const FACET* facet = &layer->pFacet[f];
         // The planarity mark, which a selection of the facets sets.
@@ -447,48 +485,76 @@ void GroupObjects(ImportState& st, int start, int end)
             Facet_IsPlanar(layer, f, nullptr);
         const uint32_t* words = FACET_NodeWords(facet);
         const int n = words ? FACET_NodeCount(facet) : 0;
+        const int c = facet->iColor;
+        if (c < 0 || c >= 256) {
+            for (int k = 0; k < n; ++k)
+                nodes.Add(words[k] & NODEWORD_INDEX);
+            continue;
+        }
+        ++facetsOfColour[size_t(c)];
+        if (fewColours) {
+            if (bitOfColour[size_t(c)] < 0 && bits < NodeSet::kBits)
+                bitOfColour[size_t(c)] = bits++;
+            const uint64_t bit = bitOfColour[size_t(c)] < 0 ? 0 : uint64_t(1) << bitOfColour[size_t(c)];
+            for (int k = 0; k < n; ++k)
+                nodes.Add(words[k] & NODEWORD_INDEX, bit);
+            continue;
+        }
         for (int k = 0; k < n; ++k)
             nodes.Add(words[k] & NODEWORD_INDEX);
-        const int c = facet->iColor;
-        if (c < 0 || c >= 256)
-            continue;
-        ++facetsOfColour[size_t(c)];
         if (runs.empty() || runs.back().colour != c)
             runs.push_back({c, facetNodes.size()});  // each run starts where the one before it ends
         for (int k = 0; k < n; ++k)
             facetNodes.push_back(words[k] & NODEWORD_INDEX);
         runs.back().end = facetNodes.size();
     }
-    ObjectOfNodes(layer, nodes.Take(), st.objectName.c_str());
+    const std::vector<int32_t>& all = nodes.Ascending();
+    ObjectOfNodes(layer, all, st.objectName.c_str());
+    if (!fewColours)
+        nodes.Empty();  // its marks serve the children's sets
     int total = 0;
     for (const int count : facetsOfColour)
         total += count;
+    NodeSet childNodes;  // for a colour given no bit
+    std::vector<int32_t> child;
     for (int colour = 0; colour < 256; ++colour) {
         if (facetsOfColour[size_t(colour)] == 0)
             continue;
         if (facetsOfColour[size_t(colour)] == total && total == end - start)
-            return;  // a group of one material has no children
-        std::string material;
-        if (pBillOfMaterial)
-            for (int i = 0; i < pBillOfMaterial->count; ++i)
-                if (pBillOfMaterial->entries[i].iPaletteIndex == colour) {
-                    material = pBillOfMaterial->entries[i].name;
-                    break;
-                }
-        material = Trim(material);
-        st.objectName = Trim(st.objectName);
-        std::string child = st.objectName + "_" + material;
-        if (child.size() >= 40)
-            child = child.substr(child.size() - 35);
-        size_t from = 0;
-        for (const Run& run : runs) {
-            if (run.colour == colour)
-                for (size_t k = from; k < run.end; ++k)
-                    nodes.Add(facetNodes[k]);
-            from = run.end;
+            break;  // a group of one material has no children
+        const std::string name = ChildName(st, colour);
+        if (fewColours && bitOfColour[size_t(colour)] >= 0) {
+            const uint64_t bit = uint64_t(1) << bitOfColour[size_t(colour)];
+            child.clear();
+            for (const int32_t node : all)
+                if (nodes.Has(node, bit))
+                    child.push_back(node);
+            ObjectOfNodes(layer, child, name.c_str());
+            continue;
         }
-        ObjectOfNodes(layer, nodes.Take(), child.c_str());
+        NodeSet& set = fewColours ? childNodes : nodes;
+        set.Fit(layer->iNbNode);
+        if (fewColours) {
+            // Past the bits (more colours than the materials allow): the colour's facets read again.
+            for (int f = start; f < last; ++f) {
+                const FACET* facet = &layer->pFacet[f];
+                const uint32_t* words = FACET_NodeWords(facet);
+                if (facet->iColor == colour && words)
+                    for (int k = 0, n = FACET_NodeCount(facet); k < n; ++k)
+                        set.Add(words[k] & NODEWORD_INDEX);
+            }
+        } else {
+            size_t from = 0;
+            for (const Run& run : runs) {
+                if (run.colour == colour)
+                    for (size_t k = from; k < run.end; ++k)
+                        set.Add(facetNodes[k]);
+                from = run.end;
+            }
+        }
+        ObjectOfNodes(layer, set.Take(), name.c_str());
     }
+    nodes.Empty();
 }
 
 void CloseGroup(ImportState& st)

@@ -61,7 +61,8 @@ static FACET* AppendRecord(LAYER* layer, unsigned char reserved)
     std::memset(f, 0, sizeof *f);
     if (layer->pPieceOrigin)
         Facet_SetPieceOrigin(layer, layer->iNbFacet - 1, nullptr);
-    Facet_SetCreases(layer, layer->iNbFacet - 1, FACETCREASE{});
+    if (layer->pCrease)  // a table that reaches the new place had weights there; past it there are none
+        Facet_SetCreases(layer, layer->iNbFacet - 1, FACETCREASE{});
     Facet_LayerChanged(layer);
     return f;
 }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "model/facet.h"
@@ -691,23 +693,28 @@ namespace {
 // each one's sides in order, an edge listed under its lower node at its first side), with the virtual mark of the
 // last side entered; without the rest of the merge tables, which the edges alone do not need.
 struct SelectionEdges {
-    struct Edge {
-        int32_t lower, higher, next, virtualBit;
-    };
     std::vector<int32_t> head;  // per node, the last edge made under it, -1
-    std::vector<Edge> edges;
+    // Per edge: its lower and higher node (two words an edge, as a run of vectors is given), the edge made before
+    // it under the same lower node (-1), and, unless every side is virtual, the virtual mark of its last side.
+    // Left uninitialised past the count, so that only the room used is touched.
+    std::unique_ptr<int32_t[]> ends, next, virtualBit;
+    int32_t count = 0;
+    size_t room = 0;
+    bool allVirtual = false;
 
     // markVirtual: every side is marked virtual on the way (no vector joins any two nodes of the layer).
     bool build(const LAYER* layer, bool markVirtual)
     {
         const int facets = layer->selFacet.iNb;
+        allVirtual = markVirtual;
+        count = 0;
+        room = 0;
         try {
             head.assign(size_t(layer->iNbNode > 0 ? layer->iNbNode : 1), -1);
-            edges.clear();
             // Room for three edges a facet, touched only as far as it is used: a mesh shares most of its sides, so
             // that its edges are fewer (about one and a half a triangle, two a quadrangle); facets that share few
             // sides grow it.
-            edges.reserve(3 * size_t(facets) + 1);
+            grow(3 * size_t(facets) + 1);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -725,28 +732,56 @@ struct SelectionEdges {
             for (int i = 0; i < n; ++i) {
                 const uint32_t to = words[i + 1 < n ? i + 1 : 0];
                 const int32_t p = int32_t(from & NODEWORD_INDEX), q = int32_t(to & NODEWORD_INDEX);
-                const int32_t virtualBit = int32_t(from & NODEWORD_VIRTUAL);
+                const int32_t mark = int32_t(from & NODEWORD_VIRTUAL);
                 from = to;
                 if (p == q)
                     continue;
                 const int32_t lo = p < q ? p : q, hi = p < q ? q : p;
-                Edge* const e = edges.data();
+                const int32_t* const pairs = ends.get();
+                const int32_t* const chain = next.get();
                 int32_t at = first[lo];
-                while (at != -1 && e[at].higher != hi)
-                    at = e[at].next;
+                while (at != -1 && pairs[2 * at + 1] != hi)
+                    at = chain[at];
                 if (at != -1) {
-                    e[at].virtualBit = virtualBit;
+                    if (!markVirtual)
+                        virtualBit[size_t(at)] = mark;
                     continue;
                 }
-                try {
-                    edges.push_back(Edge{lo, hi, first[lo], virtualBit});
-                } catch (const std::bad_alloc&) {
-                    return false;
+                if (size_t(count) == room) {
+                    try {
+                        grow(2 * room);
+                    } catch (const std::bad_alloc&) {
+                        return false;
+                    }
                 }
-                first[lo] = int32_t(edges.size() - 1);
+                ends[2 * size_t(count)] = lo;
+                ends[2 * size_t(count) + 1] = hi;
+                next[size_t(count)] = first[lo];
+                if (!markVirtual)
+                    virtualBit[size_t(count)] = mark;
+                first[lo] = count++;
             }
         }
         return true;
+    }
+
+    bool isVirtual(int32_t e) const { return allVirtual || virtualBit[size_t(e)] == int32_t(NODEWORD_VIRTUAL); }
+
+private:
+    // Room for that many edges, the edges made kept.
+    void grow(size_t edges)
+    {
+        const auto moved = [this, edges](std::unique_ptr<int32_t[]>& words, size_t perEdge) {
+            std::unique_ptr<int32_t[]> wider(new int32_t[perEdge * edges]);
+            if (count > 0)
+                std::memcpy(wider.get(), words.get(), perEdge * size_t(count) * sizeof(int32_t));
+            words = std::move(wider);
+        };
+        moved(ends, 2);
+        moved(next, 1);
+        if (!allVirtual)
+            moved(virtualBit, 1);
+        room = edges;
     }
 };
 
@@ -771,22 +806,27 @@ void FacetMerge_MakeFacetEdges()
                 FacetMerge_SetSelectionVirtualFlag(layer);  // the sides the table did not reach
             continue;
         }
-        // The vectors of the virtual edges, in the table's order, added a run at a time (their room had at once).
+        // The vectors of the virtual edges, in the table's order, their room had at once: every edge in one run
+        // when all are virtual, else a run at a time.
         size_t missing = 0;
-        for (const SelectionEdges::Edge& e : table.edges)
-            missing += e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL);
+        for (int32_t e = 0; e < table.count; ++e)
+            missing += table.isVirtual(e);
         const long long bytes = (static_cast<long long>(layer->iNbVector) + static_cast<long long>(missing)) *
                                 static_cast<long long>(sizeof(VECTOR));
         if (missing == 0 || !Heap_FitsBlock(bytes) || !Vector_AddNb(layer, static_cast<int>(missing)))
             continue;
+        if (table.allVirtual) {
+            Vector_AddRun(layer, table.ends.get(), table.count);
+            continue;
+        }
         constexpr int kRun = 4096;
         int32_t ends[2 * kRun];
         int run = 0;
-        for (const SelectionEdges::Edge& e : table.edges) {
-            if (e.virtualBit != static_cast<int32_t>(NODEWORD_VIRTUAL))
+        for (int32_t e = 0; e < table.count; ++e) {
+            if (!table.isVirtual(e))
                 continue;
-            ends[2 * run] = e.lower;
-            ends[2 * run + 1] = e.higher;
+            ends[2 * run] = table.ends[2 * size_t(e)];
+            ends[2 * run + 1] = table.ends[2 * size_t(e) + 1];
             if (++run == kRun) {
                 Vector_AddRun(layer, ends, run);
                 run = 0;

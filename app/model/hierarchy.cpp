@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -52,31 +55,103 @@ static void Object_RebuildHierarchyRefused(const LAYER* layer)
 
 static bool ValidNode(const LAYER* layer, int32_t v) { return v >= 0 && v < layer->iNbNode; }
 
+// The object's list holds distinct nodes of the layer in ascending order (as the lists made from a set of nodes do).
+static bool AscendingNodes(const LAYER* layer, const OBJECT* o)
+{
+    const int n = o->iNbNode;
+    if (n <= 0)
+        return true;
+    const int32_t* list = o->pNodeList;
+    if (!list || list[0] < 0 || list[n - 1] >= layer->iNbNode)
+        return false;
+    // Read to the end with no test between, four neighbours compared at a time where the processor compares so.
+    int k = 1;
+    bool out = false;  // of order, or a repeat
+#ifdef __SSE2__
+    __m128i rising = _mm_set1_epi32(-1);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + k));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + k - 1));
+        rising = _mm_and_si128(rising, _mm_cmpgt_epi32(next, before));
+    }
+    out = _mm_movemask_epi8(rising) != 0xFFFF;
+#endif
+    for (; k < n; ++k)
+        out |= list[k] <= list[k - 1];
+    return !out;
+}
+
+// Every node of the ascending list `part` is in the ascending list `whole`: each is looked for from where the one
+// before it was found, by steps that double until they pass it, then by halves.
+static bool AscendingIncludes(const int32_t* whole, int wholeCount, const int32_t* part, int partCount)
+{
+    int at = 0;
+    for (int k = 0; k < partCount; ++k) {
+        const int32_t v = part[k];
+        int step = 1, high = at;
+        while (high < wholeCount && whole[high] < v) {
+            at = high + 1;
+            high += step;
+            step *= 2;
+        }
+        if (high > wholeCount)
+            high = wholeCount;
+        at = int(std::lower_bound(whole + at, whole + high, v) - whole);
+        if (at == wholeCount || whole[at] != v)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 void Object_AddToHierarchy(LAYER* layer, int a)
 {
     if (!layer || a < 0 || a >= layer->iNbObject)
         return;
     const int n = layer->iNbObject;
-    // A stamp a node, in one array: its top bit marks a's nodes, the rest the object (b + 1) whose distinct nodes
-    // are being counted.
-    constexpr uint32_t kInA = 0x80000000u;
-    std::vector<uint32_t> stamp(static_cast<size_t>(layer->iNbNode), 0);
     const OBJECT* oa = &layer->pObject[a];
-    int sizeA = 0;
-    for (int k = 0; k < oa->iNbNode; ++k) {
-        int32_t v = oa->pNodeList[k];
-        if (ValidNode(layer, v) && !(stamp[static_cast<size_t>(v)] & kInA)) {
-            stamp[static_cast<size_t>(v)] = kInA;
-            ++sizeA;
+    // Between two lists of distinct nodes in ascending order, each holds the other or not by a search of the
+    // shorter in the longer, without going through the longer. Any other list is compared node by node.
+    const bool ascendingA = AscendingNodes(layer, oa);
+    // For those: a stamp a node, in one array, made at the first of them: its top bit marks a's nodes, the rest the
+    // object (b + 1) whose distinct nodes are being counted.
+    constexpr uint32_t kInA = 0x80000000u;
+    std::vector<uint32_t> stamp;
+    int sizeA = ascendingA ? oa->iNbNode : 0;
+    const auto stampA = [&] {
+        stamp.assign(static_cast<size_t>(layer->iNbNode), 0);
+        sizeA = 0;
+        for (int k = 0; k < oa->iNbNode; ++k) {
+            int32_t v = oa->pNodeList[k];
+            if (ValidNode(layer, v) && !(stamp[static_cast<size_t>(v)] & kInA)) {
+                stamp[static_cast<size_t>(v)] = kInA;
+                ++sizeA;
+            }
         }
-    }
+    };
+    if (!ascendingA)
+        stampA();
     std::vector<int32_t> childCand, fatherCand;
+    bool stamped = !ascendingA;
     for (int b = 0; b < n; ++b) {
         if (b == a)
             continue;
         const OBJECT* ob = &layer->pObject[b];
-        const uint32_t mark = static_cast<uint32_t>(b + 1);
         const int count = ob->iNbNode;
+        if (ascendingA && AscendingNodes(layer, ob)) {
+            // The longer holds the shorter strictly or not at all; lists of one length hold each other only when
+            // they are the same, which makes neither a child nor a father.
+            if (count < sizeA && AscendingIncludes(oa->pNodeList, sizeA, ob->pNodeList, count))
+                childCand.push_back(b);
+            else if (count > sizeA && AscendingIncludes(ob->pNodeList, count, oa->pNodeList, sizeA))
+                fatherCand.push_back(b);
+            continue;
+        }
+        if (!stamped) {
+            stampA();
+            stamped = true;
+        }
+        const uint32_t mark = static_cast<uint32_t>(b + 1);
         const uint32_t nodes = static_cast<uint32_t>(layer->iNbNode);
         int in = 0, out = 0;
         // Once b has a node outside a, the rest of its list can only settle the case early: b holds all of a

@@ -6,6 +6,7 @@
 #include "dimensions/cotsel.h"
 #include "model/object.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -277,14 +278,21 @@ void LAY_HandleDispose(LAYER* layer)
 
 bool LAY_HoldsNothing(const LAYER* layer)
 {
-    return !layer ||
-           (!layer->pNode && !layer->iNbNode && !layer->iNodeCapacity && !layer->pVector && !layer->iNbVector &&
-            !layer->pFacet && !layer->iNbFacet && !layer->iFacetCapacity && !layer->pPieceOrigin && !layer->pCrease &&
-            !layer->pObject && !layer->iNbObject && !layer->pCotation && !layer->iNbCotation &&
-            (layer->wFlags & LAYER_DIMSCHANGED) && !layer->pClipSeg && !layer->iNbClipSeg && !layer->pEye &&
-            !layer->selNode.pList && !layer->selNode.iNb && !layer->selFacet.pList && !layer->selFacet.iNb &&
-            !layer->selCotation.pList && !layer->selCotation.iNb && !layer->iNbReserved &&
-            !Vector_HasScreenIndex(layer));
+    if (!layer)
+        return true;
+    // Every list and count of the layer taken together, with no test between them: each facet added to a layer asks
+    // this of the ghost layer, which is empty nearly always, and then every one of them is read.
+    const auto word = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    const auto count = [](int32_t n) { return static_cast<uintptr_t>(static_cast<uint32_t>(n)); };
+    const uintptr_t held =
+        word(layer->pNode) | count(layer->iNbNode) | count(layer->iNodeCapacity) | word(layer->pVector) |
+        count(layer->iNbVector) | word(layer->pFacet) | count(layer->iNbFacet) | count(layer->iFacetCapacity) |
+        word(layer->pPieceOrigin) | word(layer->pCrease) | word(layer->pObject) | count(layer->iNbObject) |
+        word(layer->pCotation) | count(layer->iNbCotation) | word(layer->pClipSeg) | count(layer->iNbClipSeg) |
+        word(layer->pEye) | word(layer->selNode.pList) | count(layer->selNode.iNb) | word(layer->selFacet.pList) |
+        count(layer->selFacet.iNb) | word(layer->selCotation.pList) | count(layer->selCotation.iNb) |
+        count(layer->iNbReserved);
+    return held == 0 && (layer->wFlags & LAYER_DIMSCHANGED) && !Vector_HasScreenIndex(layer);
 }
 
 int LAY_Ok(const LAYER* layer)

@@ -227,6 +227,8 @@ void Vector_ForgetScreenIndex(const LAYER* layer)
 
 bool Vector_HasScreenIndex(const LAYER* layer)
 {
+    if (g_indexes.empty())  // asked for each facet added, while no screen index is kept nearly always
+        return false;
     return std::any_of(g_indexes.begin(), g_indexes.end(), [layer](const ScreenIndex& i) { return i.layer == layer; });
 }
 

@@ -111,7 +111,15 @@ int Vector_AddRun(LAYER* layer, const int32_t* ends, int count)
     if ((layer->pVector ? _msize(layer->pVector) : 0) < bytes &&
         !AllocPtr2_(&layer->pVector, layer->iNbVector * kVec, static_cast<int>(bytes)))
         return -1;
+    // The current style sets, clears or keeps each bit of a new vector's style word, the same for every vector of
+    // the run: which it keeps and which it sets are read once from the style given to a word of no bits and to one
+    // of every bit.
+    VECTOR none{0, 0, 0u}, every{0, 0, ~0u};
+    SetNewVector(&none, 0, 0);
+    SetNewVector(&every, 0, 0);
+    const uint32_t set = none.dwStyle, keep = every.dwStyle & ~none.dwStyle;
     int added = 0;
+    VECTOR* v = layer->pVector + layer->iNbVector;
     for (int k = 0; k < count; ++k) {
         int a = ends[2 * k], b = ends[2 * k + 1];
         if (a < 0)
@@ -120,9 +128,13 @@ int Vector_AddRun(LAYER* layer, const int32_t* ends, int count)
             b += layer->iNbNode;
         if (a == b)
             continue;
-        SetNewVector(&layer->pVector[layer->iNbVector++], std::min(a, b), std::max(a, b));
+        v->iNode1 = std::min(a, b);
+        v->iNode2 = std::max(a, b);
+        v->dwStyle = (v->dwStyle & keep) | set;
+        ++v;
         ++added;
     }
+    layer->iNbVector += added;
     if (added)
         layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     return added;

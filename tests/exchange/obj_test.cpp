@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "exchange/stl.h"
 #include "view/extrema.h"
@@ -358,6 +361,35 @@ TEST_F(ObjImportTest, MaterialsGetPaletteIndicesInOrderAndGroupsGetChildrenPerMa
     EXPECT_NE(report.find("Assigned palette index 003 ( color: XXXXXXX ) to material : stone"), std::string::npos)
         << report;
     EXPECT_NE(report.find("Objects  control (must be 0):  0"), std::string::npos) << report;
+}
+
+TEST_F(ObjImportTest, AGroupsChildrenHoldTheNodesOfTheirMaterialsFacetsWithFewOrManyMaterials)
+{
+    // The same groups after a few material names and after many more than there are bits for (names no face
+    // uses): each child holds the nodes of its material's facets, in ascending order, whichever way it was made.
+    const std::string groups = "g Wall\nusemtl brick\nf 1 2 3\nusemtl stone\nf 3 4 5\nusemtl brick\nf 5 6 1\n"
+                               "usemtl glass\nf 2 6 4\ng Roof\nusemtl slate\nf 2 3 5\n";
+    std::string unused;
+    for (int i = 0; i < 70; ++i)
+        unused += "usemtl unused" + std::to_string(i) + "\n";
+    using Objects = std::vector<std::pair<std::string, std::vector<int32_t>>>;
+    const Objects expected = {{"Wall", {0, 1, 2, 3, 4, 5}}, {"Wall_brick", {0, 1, 2, 4, 5}},
+                              {"Wall_stone", {2, 3, 4}},     {"Wall_glass", {1, 3, 5}},
+                              {"Roof", {1, 2, 4}}};
+    for (const std::string& names : {std::string(), unused}) {
+        SCOPED_TRACE(names.size());
+        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+        ASSERT_EQ(Import("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n" + names + groups), 1);
+        const LAYER* l = pLayerCur;
+        Objects objects;
+        for (int o = 0; o < l->iNbObject; ++o) {
+            const OBJECT& object = l->pObject[o];
+            const std::string name = object.szName;  // the second layer's names numbered apart from the first's
+            objects.emplace_back(name.substr(0, name.find('#')),
+                                 std::vector<int32_t>(object.pNodeList, object.pNodeList + object.iNbNode));
+        }
+        EXPECT_EQ(objects, expected);
+    }
 }
 
 TEST_F(ObjImportTest, AReportOfManyMaterialsAndCommentsIsSummedUpPastItsFirstLines)

@@ -1,6 +1,7 @@
 // Objects: names, the name dictionary, renaming, deletion, node deletion and the hierarchy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -222,6 +223,52 @@ TEST_F(ObjectsTest, HierarchyReadsListsWithRepeatsStrayEntriesAndOutsideNodes)
     EXPECT_FALSE(Root(layer, 2));
     EXPECT_FALSE(Root(layer, 3));
     EXPECT_FALSE(Root(layer, 4));
+}
+
+TEST_F(ObjectsTest, HierarchyOfAscendingListsIsThatOfTheSameListsInAnyOrder)
+{
+    // Lists of distinct nodes in ascending order are looked for in each other by search; the same sets given in
+    // descending order are compared node by node. Both layers must come out alike: nodes found at the far end of a
+    // long list, past its last node, a set equal to another, an empty list, one naming a node the layer lacks.
+    std::vector<int32_t> whole;
+    for (int32_t v = 0; v < 200; ++v)
+        whole.push_back(v);
+    std::vector<int32_t> evens;
+    for (int32_t v = 0; v < 200; v += 2)
+        evens.push_back(v);
+    const std::vector<std::vector<int32_t>> sets = {
+        whole, {199}, {0, 199}, {5, 6, 7, 150}, {200}, {100, 101, 102, 103}, {50, 250}, evens, whole, {},
+        {6, 150}, {3, 300}, {0, 2, 198}, {1, 2}};
+    const auto build = [&](int num, bool descending) {
+        LAYER* layer = Grid(num, 260);
+        for (const std::vector<int32_t>& set : sets) {
+            std::vector<int32_t> list = set;
+            if (descending)
+                std::reverse(list.begin(), list.end());
+            int32_t* block = nullptr;
+            if (!list.empty()) {
+                AllocPtr2_(&block, 0, static_cast<int>(list.size() * 4));
+                std::copy(list.begin(), list.end(), block);
+            }
+            Object_Add(layer, "Set", block, static_cast<int>(list.size()), 0, 0, 0, 0);
+        }
+        return layer;
+    };
+    const LAYER* ascending = build(1, false);
+    const LAYER* descending = build(2, true);
+    ASSERT_EQ(ascending->iNbObject, static_cast<int>(sets.size()));
+    for (int i = 0; i < ascending->iNbObject; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Children(ascending, i), Children(descending, i));
+        EXPECT_EQ(Root(ascending, i), Root(descending, i));
+    }
+    // The first holds every set of its nodes but those under another of them ({199} under {0, 199}, {6, 150} under
+    // two); the node the layer lacks is passed over. The evens hold 6 and 150, and 0, 2 and 198, not 1 and 2.
+    EXPECT_EQ(Children(ascending, 0), (std::vector<int32_t>{2, 3, 5, 7, 11, 13}));
+    EXPECT_EQ(Children(ascending, 7), (std::vector<int32_t>{10, 12}));
+    EXPECT_TRUE(Root(ascending, 0));
+    EXPECT_TRUE(Root(ascending, 8));  // the same set as the first: neither holds the other
+    EXPECT_FALSE(Root(ascending, 1));
 }
 
 TEST_F(ObjectsTest, RebuildKeepsOnlyDirectRelations)
