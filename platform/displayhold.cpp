@@ -23,9 +23,10 @@ struct Hold {
     std::thread limit;
 };
 
+// Never destroyed: a program ended by exit() from within a hold must not meet a thread still joinable.
 Hold& hold() {
-    static Hold h;
-    return h;
+    static Hold* h = new Hold;
+    return *h;
 }
 
 // Lets the display serve the other clients again; false when it was not held. Called with the hold's mutex taken.
