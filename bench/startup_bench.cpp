@@ -94,7 +94,10 @@ struct Timed {
 // Starts argv with the homes under `home`, waits for a line holding `marker` (at most 60 s); with a strip, watches it
 // on the screen from before the fork (once it shows the empty strip: the window of the run before is gone) until the
 // window's first frame came there (at most 5 s after the line); with `atLine`, calls it with the process once the line
-// came. Then kills the process. `line` gets the line.
+// came. Then kills the process, the program once its start is over (its line "Main window shown", at most 10 s
+// more): a window killed while the window manager takes it up is left on the screen by openbox as an empty frame of
+// a window it still counts as its own, over the windows of the runs that follow and in the way of their placing
+// (the bare window then comes up in a corner). `line` gets the line.
 Timed timeToLine(const std::vector<std::string>& args, const std::string& home, const char* marker,
                  std::string* line, const Strip& strip = Strip{},
                  const std::function<void(pid_t)>& atLine = nullptr)
@@ -158,6 +161,13 @@ Timed timeToLine(const std::vector<std::string>& args, const std::string& home, 
     }
     if (timed.lineMs >= 0 && atLine)
         atLine(child);
+    if (timed.lineMs >= 0 && args.front() == g_program && std::strcmp(marker, kUsable) != 0)
+        for (pollfd p{fds[0], POLLIN, 0}; seen.find(kUsable) == std::string::npos && poll(&p, 1, 10000) > 0;) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, size_t(n));
+        }
     kill(-child, SIGKILL);
     kill(child, SIGKILL);
     close(fds[0]);
@@ -279,6 +289,10 @@ int main(int argc, char** argv)
         fs::remove_all(g_folder);
         return 1;
     }
+    // The socket a running program listens on for later launches goes with the process (a home is not copied with it).
+    for (const auto& entry : fs::recursive_directory_iterator(g_folder + "/template"))
+        if (entry.is_socket())
+            fs::remove(entry.path());
     int w = 0, h = 0;
     const size_t open = line.find('(');
     if (open == std::string::npos || std::sscanf(line.c_str() + open, "(%d x %d)", &w, &h) != 2) {

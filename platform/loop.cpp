@@ -441,6 +441,7 @@ std::function<void()> ReportSheetShown(QWidget* sheet) {
 
 detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc)
     : cancel(std::move(cancelProc)), told(std::make_shared<std::string>()) {
+    EndDisplayHold();  // the session's window is put up by the window manager, and answered by the user
     reportModal(window, told);
     if (g_sessions.empty()) g_sessionLevel = QThread::currentThread()->loopLevel();
     // The hold on input is taken off by whichever session finds it on, the outermost or one opened inside a bracket

@@ -179,6 +179,14 @@ QClipboard* clipboard() {
     return QGuiApplication::clipboard();
 }
 
+// The clipboard, to be read: what another program holds there is asked of it through the display, which must then
+// serve it (a hold of the display ends first).
+QClipboard* foreignClipboard() {
+    QClipboard* c = clipboard();
+    if (c && !c->ownsClipboard()) EndDisplayHold();
+    return c;
+}
+
 }  // namespace
 
 std::string ProgramFolder() { return executableFolder(); }
@@ -440,7 +448,7 @@ bool ClipboardPutText(const std::string& utf8) {
 }
 
 std::optional<std::string> ClipboardGetText() {
-    QClipboard* c = clipboard();
+    QClipboard* c = foreignClipboard();
     if (!c) return std::nullopt;
     const QMimeData* m = c->mimeData();
     if (!m || !m->hasText()) return std::nullopt;
@@ -461,7 +469,7 @@ bool ClipboardPutFlavours(const std::vector<std::pair<std::string, std::vector<u
 }
 
 std::optional<std::vector<uint8_t>> ClipboardGetFlavour(const std::string& mime) {
-    QClipboard* c = clipboard();
+    QClipboard* c = foreignClipboard();
     if (!c) return std::nullopt;
     const QMimeData* m = c->mimeData();
     if (!m) return std::nullopt;
@@ -474,6 +482,7 @@ std::optional<std::vector<uint8_t>> ClipboardGetFlavour(const std::string& mime)
 bool ClipboardHasFlavour(const std::string& mime) {
     QClipboard* c = clipboard();
     if (!c || ClipboardHasNoOwner()) return false;
+    c = foreignClipboard();
     const QMimeData* m = c->mimeData();
     return m && m->hasFormat(QString::fromStdString(mime));
 }

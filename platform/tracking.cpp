@@ -163,6 +163,7 @@ TrackedMouse WaitNextMouseEvent() {
     TrackFilter* outer = g_running;
     g_running = &filter;
     app->installEventFilter(&filter);
+    EndDisplayHold();  // the display serves the user's mouse
     loop.exec();
     app->removeEventFilter(&filter);
     g_running = outer;

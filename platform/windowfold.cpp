@@ -22,14 +22,16 @@
 
 namespace plat {
 
-namespace {
-
-xcb_connection_t* connection() {
+xcb_connection_t* XcbConnection() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app || QGuiApplication::platformName() != "xcb") return nullptr;
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
+
+xcb_connection_t* connection() { return XcbConnection(); }
 
 xcb_intern_atom_cookie_t askAtom(xcb_connection_t* c, const char* name) {
     return xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);

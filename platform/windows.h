@@ -77,6 +77,21 @@ void PrepareWindowBackingStore(Window* w);
 bool WaitForFirstFrame(double seconds);
 void HideWindow(Window* w);
 bool IsWindowVisible(const Window* w);
+// While it lives (at most `limitSeconds`), the display serves this program alone: the windows made and shown
+// meanwhile are taken up by the window manager together once it ends. A window manager holds the display while it
+// takes up a new window, and the program, which asks the display a few questions for each window it makes and
+// shows, would otherwise wait on it window by window. A modal session or a read of another program's clipboard
+// (which would wait on that program) ends the hold first. Nothing without an X display.
+class DisplayHold {
+public:
+    explicit DisplayHold(double limitSeconds);
+    ~DisplayHold();
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+
+private:
+    bool holds_ = false;  // this one took the display (one hold at a time)
+};
 // Asks the window to close as a click in its close box does: its close event is delivered.
 void ClickCloseBox(Window* w);
 

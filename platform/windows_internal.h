@@ -12,6 +12,8 @@
 
 #include "platform/windows.h"
 
+struct xcb_connection_t;
+
 namespace plat {
 
 struct Control;
@@ -64,6 +66,10 @@ void AskStartKeyModifiers();
 // On X11, whether no client owns the clipboard: then it holds nothing, and its contents need not be asked for (which
 // would have every image reader loaded to list the kinds of picture it could be turned into). False elsewhere.
 bool ClipboardHasNoOwner();
+// The toolkit's connection to the X display (null on another window system).
+xcb_connection_t* XcbConnection();
+// Ends a DisplayHold before the program waits on another of the display's clients or on its user.
+void EndDisplayHold();
 void ForgetWindowFold(const Window* w);
 // Moves a folded window's content to that place through the window manager (which ignores a folded window's own
 // moves).

@@ -282,10 +282,16 @@ int Shell_Startup(int argc, char** argv) {
     plat::PrepareInterfaceLoader();
     // The menus' items, which the first frame does not show (their keys come with the interface).
     plat::FinishMenuBar();
-    // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
-    NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
-    const bool built = INTF_InitInterface(hwndMain);
-    NoteBook_RestoreShownBars(true);
+    // The interface: docks, status bar, dialog bars and toolbars from the user's environment file. Their windows
+    // are made with the display held, and the window manager takes them up together once they are all made (while
+    // the splash fades) instead of keeping the start waiting on it window by window.
+    bool built = false;
+    {
+        plat::DisplayHold hold(0.25);
+        NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
+        built = INTF_InitInterface(hwndMain);
+        NoteBook_RestoreShownBars(true);
+    }
     if (!built) return fail(61, "The interface could not be built.");
     // The general notebook, with this run's date and time.
     NoteBook_LoadTheGeneralBook(&NoteBook);
