@@ -534,51 +534,63 @@ struct ScreenPolygon {
 
 ScreenPolygon outline;
 
-// A triangle's answer to contains for the ends that lie clearly inside or clearly outside it, from the equations of
-// its edges, without contains' own tests. Those tell an end within the tolerance of an edge or a corner, and then
-// count the crossings of the edges to its right. An end they take as near lies within 1.5 tolerances across the
-// lines of the edges at a corner, within 2 across an edge's line (its distance along x or y, never shorter than
-// the one across, or for an edge within the tolerance of upright, along x from the edge's start), and within 3.3
-// outside every edge's line (the edge's box widened by the tolerance reaches that far past its corners); so none
-// holds for an end 2.5 tolerances inside every edge's line, or 4 outside one. The crossings are then one inside
-// and none or two outside, as long as the end's y is none of the corners' (where it is, the crossings at that
-// corner are not counted, and contains is asked). Kept to triangles of moderate coordinates and edges not nearly
-// level, so that its products, and those of contains' crossings, round far less than the margins.
+// A convex outline's answer to whether contains tells an end outside it (2), for the ends that lie clearly inside
+// or clearly outside it, from the equations of its edges, without contains' own tests. Those tell an end within the
+// tolerance of an edge or a corner (0, which is not outside), and then count the crossings of the edges to its
+// right. An end inside every edge's line has one crossing whatever the tolerance tells, so it is not outside once
+// it lies inside each line by more than the rounding of those products and of contains' crossings (a few
+// millionths, for corners within 16384 pixels and an end within the outline's box). An end the tolerance takes as
+// near lies within 1.5 tolerances across the lines of the edges at a corner, within 2 across an edge's line (its
+// distance along x or y, never shorter than the one across, or for an edge within the tolerance of upright, along
+// x from the edge's start), and within 3.3 outside every edge's line (the edge's box widened by the tolerance
+// reaches that far past its corners, and every edge lies inside the other edges' lines); so none holds for an end
+// 4 tolerances outside one, and its crossings are then none or two: it is outside. Both hold as long as the end's
+// y is none of the corners' (where it is, the crossings at that corner are not counted, and contains is asked).
+// Kept to outlines of a few corners and moderate coordinates, each corner inside the lines of the edges it is not
+// on (so convex, and gone round once), and for the ends outside, to edges not nearly level, whose distances along
+// x contains finds by a slope that rounds far more.
 struct ClearSides {
-    double px[3], py[3], a[3], b[3], in[3], out[3];
-    bool usable = false;
+    static constexpr int kMostCorners = 6;
+    static constexpr double kRounding = 1.0 / 65536;
+    float px[kMostCorners], py[kMostCorners];
+    double a[kMostCorners], b[kMostCorners], out[kMostCorners];
+    int corners = 0;  // 0: not usable
     void set(int n, const float* xy)
     {
-        usable = false;
-        if (n != 3) return;
+        corners = 0;
+        if (n < 3 || n > kMostCorners) return;
         constexpr double kLargest = 16384, kLeastRise = 1.0 / 16, kLeastArea = 1.0 / 64;
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 2 * n; ++k)
             if (!(std::fabs(double(xy[k])) <= kLargest)) return;
         const double area = (double(xy[2]) - xy[0]) * (double(xy[5]) - xy[1]) - (double(xy[3]) - xy[1]) * (double(xy[4]) - xy[0]);
         if (!(std::fabs(area) >= kLeastArea)) return;
         const double turn = area > 0 ? 1 : -1;
-        for (int k = 0; k < 3; ++k) {
-            const int m = k == 2 ? 0 : k + 1;
+        bool level = false;
+        for (int k = 0; k < n; ++k) {
+            const int m = k + 1 == n ? 0 : k + 1;
             px[k] = xy[2 * k], py[k] = xy[2 * k + 1];
             const double dx = double(xy[2 * m]) - px[k], dy = double(xy[2 * m + 1]) - py[k];
-            if (!(std::fabs(dy) >= kLeastRise)) return;
+            level |= !(std::fabs(dy) >= kLeastRise);
             // Across the edge, inside positive: its length times the distance.
-            const double length = std::sqrt(dx * dx + dy * dy);
             a[k] = -turn * dy, b[k] = turn * dx;
-            in[k] = 2.5 * epsilo3 * length, out[k] = -4 * epsilo3 * length;
+            out[k] = -4 * epsilo3 * std::sqrt(dx * dx + dy * dy);
+            for (int v = 0; v < n; ++v)
+                if (v != k && v != m && !(a[k] * (double(xy[2 * v]) - px[k]) + b[k] * (double(xy[2 * v + 1]) - py[k]) > kRounding))
+                    return;
         }
-        usable = true;
+        if (level) std::fill(out, out + n, -INFINITY);
+        corners = n;
     }
-    // 1 inside, 2 outside, as contains answers; 0 where contains must be asked.
+    // 1 not outside (contains answers 0 or 1), 2 outside; 0 where contains must be asked.
     int side(double x, double y) const
     {
-        if (!usable || y == py[0] || y == py[1] || y == py[2]) return 0;
-        const double f0 = a[0] * (x - px[0]) + b[0] * (y - py[0]);
-        const double f1 = a[1] * (x - px[1]) + b[1] * (y - py[1]);
-        const double f2 = a[2] * (x - px[2]) + b[2] * (y - py[2]);
-        if ((f0 > in[0]) & (f1 > in[1]) & (f2 > in[2])) return 1;
-        if ((f0 < out[0]) | (f1 < out[1]) | (f2 < out[2])) return 2;
-        return 0;
+        if (corners == 0) return 0;
+        bool atCorner = false, inside = true, outside = false;
+        for (int k = 0; k < corners; ++k) {
+            const double f = a[k] * (x - px[k]) + b[k] * (y - py[k]);
+            atCorner |= y == py[k], inside &= f > kRounding, outside |= f < out[k];
+        }
+        return atCorner ? 0 : inside ? 1 : outside ? 2 : 0;
     }
 };
 
