@@ -401,9 +401,22 @@ struct CuttingEdge {
         const double den = ex * wy - ey * wx;
         const double ox = double(wx1) - x1, oy = double(wy1) - y1;
         const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
-        // The signs first, in one branch (most wires fail here): a quotient below 0 (t) or at most 0 (u) fails
-        // whatever its size, and so does no quotient (one that is not a number fails below).
+        // The quotients' ranges first without dividing, in one branch (most wires fail here): the numerators and
+        // the denominator turned to a positive denominator (exactly, by its sign), a numerator below 0 fails
+        // whatever the quotient's size, and so does one past the denominator times a bound widened by far more
+        // than the quotient and the product round (2^-20 against 2^-53), which the quotient then fails too; no
+        // quotient (a denominator 0 or not a number, or infinite) fails below.
+#if defined(__SSE2__)
+        {
+            constexpr double kAtMostT = 1 + 0x1p-20, kLeastU = 1e-7 * (1 - 0x1p-20), kMostU = 0.9999999 * (1 + 0x1p-20);
+            const __m128d sign = _mm_and_pd(_mm_set1_pd(den), _mm_set1_pd(-0.0));
+            const __m128d d = _mm_xor_pd(_mm_set1_pd(den), sign), n = _mm_xor_pd(_mm_set_pd(nu, nt), sign);
+            const __m128d most = _mm_mul_pd(d, _mm_set_pd(kMostU, kAtMostT)), least = _mm_mul_pd(d, _mm_set_pd(kLeastU, 0.0));
+            if (_mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(n, most), _mm_cmple_pd(least, n))) != 3) return false;
+        }
+#else
         if (!(((den > 0) & (nt >= 0) & (nu > 0)) | ((den < 0) & (nt <= 0) & (nu < 0)))) return false;
+#endif
         const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
         const double ix = wx1 + u * wx, iy = wy1 + u * wy;
