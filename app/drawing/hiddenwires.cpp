@@ -594,7 +594,28 @@ struct ClearSides {
         if (level) std::fill(out, out + n, -INFINITY);
         corners = n;
     }
-    // 1 not outside (contains answers 0 or 1), 2 outside; 0 where contains must be asked.
+    // Of each of two ends, 1 not outside (contains answers 0 or 1), 2 outside, 0 where contains must be asked: the
+    // first end's in bits 0-1, the second's in bits 2-3, without a branch an end.
+    int sides(double x1, double y1, double x2, double y2) const
+    {
+        if (corners == 0) return 0;
+#if defined(__SSE2__)
+        const __m128d x = _mm_set_pd(x2, x1), y = _mm_set_pd(y2, y1), rounding = _mm_set1_pd(kRounding);
+        __m128d atCorner = _mm_setzero_pd(), outside = _mm_setzero_pd(), inside = _mm_cmpeq_pd(x, x);
+        for (int k = 0; k < corners; ++k) {
+            const __m128d cy = _mm_set1_pd(py[k]);
+            const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(a[k]), _mm_sub_pd(x, _mm_set1_pd(px[k]))),
+                                         _mm_mul_pd(_mm_set1_pd(b[k]), _mm_sub_pd(y, cy)));
+            atCorner = _mm_or_pd(atCorner, _mm_cmpeq_pd(y, cy));
+            inside = _mm_and_pd(inside, _mm_cmpgt_pd(f, rounding));
+            outside = _mm_or_pd(outside, _mm_cmplt_pd(f, _mm_set1_pd(out[k])));
+        }
+        const int c = _mm_movemask_pd(atCorner), i = _mm_movemask_pd(inside) & ~c, o = _mm_movemask_pd(outside) & ~c & ~i;
+        return (i & 1) | (o & 1) << 1 | (i & 2) << 1 | (o & 2) << 2;
+#else
+        return side(x1, y1) | side(x2, y2) << 2;
+#endif
+    }
     int side(double x, double y) const
     {
         if (corners == 0) return 0;
@@ -1424,12 +1445,13 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
             return (d.bottom < top) | !d.ends.allAtMost(box);
         });
-        // Each end looked at by the equations of a triangle's edges, and by the outline's own test where those do
-        // not tell.
+        if (inside == 0) continue;
+        // Each end looked at by the equations of the outline's edges, and by the outline's own test where those
+        // do not tell.
         bool outlined = false, killed = false;
-        const ClearSides* clear = nullptr;
+        const ClearSides& clear = s.sidesOf(g.facet, n, xy);
         // An end the equations leave open is asked of the outline only once the other end is not clearly outside
-        // (the ends a cut of this facet's edges just made lie at the edge, and mostly are left open).
+        // (the ends a cut of this facet's edges just made outside it lie at the edge, and are mostly left open).
         auto within = [&](double x, double y, int side) {
             if (side != 0) return side == 1;
             if (!outlined) {
@@ -1438,13 +1460,20 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
             }
             return s.outline.contains(x, y) != 2;
         };
+        // A piece with both ends not outside is gone, with either end outside it stays, without a branch; the
+        // rest are asked of the outline.
+        constexpr int kBothIn = 1 | 1 << 2;
         for (size_t h = 0; h < inside; ++h) {
             const Scratch::Candidate& d = s.candidates[s.met[h]];
             Piece& w = out[d.piece];
-            if (!clear) clear = &s.sidesOf(g.facet, n, xy);
-            const int side1 = clear->side(w.x1, w.y1), side2 = clear->side(w.x2, w.y2);
-            if (side1 == 2 || side2 == 2) continue;
-            if (within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
+            const int ends = clear.sides(w.x1, w.y1, w.x2, w.y2), side1 = ends & 3, side2 = ends >> 2;
+            bool gone = ends == kBothIn;
+            if (((side1 == 0) | (side2 == 0)) & (side1 != 2) & (side2 != 2))
+                gone = within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2);
+            w.alive &= uint16_t(!gone);
+            uint32_t& slot = s.live[d.slot].piece;
+            slot = gone ? kNone : slot;
+            killed |= gone;
         }
         if (killed)
             s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const Scratch::Box& b) { return b.piece == kNone; }),
