@@ -423,6 +423,19 @@ struct CuttingEdge {
         const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
         const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
         const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
+#if defined(__SSE2__)
+        // Either way without a branch (it goes either way at random).
+        const __m128d keepEnd2 = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(wy2 >= wy1)));
+        auto pick = [&](__m128d ifEnd2, __m128d ifEnd1) {
+            return _mm_or_pd(_mm_and_pd(keepEnd2, ifEnd2), _mm_andnot_pd(keepEnd2, ifEnd1));
+        };
+        const __m128d w1 = _mm_set_pd(wy1, wx1), w2 = _mm_set_pd(wy2, wx2), a = _mm_set_pd(ay, ax), b = _mm_set_pd(by, bx);
+        _mm_storeu_pd(out, pick(w1, b));
+        _mm_storeu_pd(out + 2, pick(a, w2));
+        alignas(16) float ends[4];
+        _mm_store_ps(ends, _mm_movelh_ps(_mm_cvtpd_ps(pick(b, w1)), _mm_cvtpd_ps(pick(w2, a))));
+        wx1 = ends[0], wy1 = ends[1], wx2 = ends[2], wy2 = ends[3];
+#else
         if (wy2 >= wy1) {
             out[0] = wx1, out[1] = wy1, out[2] = ax, out[3] = ay;
             wx1 = float(bx), wy1 = float(by);
@@ -430,6 +443,7 @@ struct CuttingEdge {
             out[0] = bx, out[1] = by, out[2] = wx2, out[3] = wy2;
             wx2 = float(ax), wy2 = float(ay);
         }
+#endif
         return true;
     }
 };
@@ -1283,8 +1297,10 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
             for (int col = c0; col <= c1; ++col) {
                 const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
                 const Entry* end = entries.data() + cellStart[cell + 1];
-                const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                                  [](uint32_t f, const Entry& x) { return f < x.facet; });
+                // The first entry after this facet's, halving without a branch (each half taken at random).
+                const Entry* e = entries.data() + cellStart[cell];
+                for (size_t left = size_t(end - e); left > 0; left >>= 1)
+                    e += e[left >> 1].facet <= uint32_t(i) ? left - (left >> 1) : 0;
                 // Each entry after this facet's written in turn, and kept without a branch (most are not). A facet
                 // listed here begins at this cell's column or before; it is taken here when it begins at it or the
                 // reach does (and so for the rows).
@@ -1320,7 +1336,16 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
             if (s.merged.size() < found) s.merged.resize(2 * found);
             for (size_t k = 1; k < s.runEnds.size(); ++k) {
                 uint32_t *const middle = begin + s.runEnds[k - 1], *const end = begin + s.runEnds[k];
-                std::merge(begin, middle, middle, end, s.merged.data());
+                // Each step takes the smaller without a branch (the runs interleave at random).
+                const uint32_t *a = begin, *b = middle;
+                uint32_t* to = s.merged.data();
+                while (a < middle && b < end) {
+                    const bool second = *b < *a;
+                    *to++ = second ? *b : *a;
+                    b += second, a += !second;
+                }
+                to = std::copy(a, static_cast<const uint32_t*>(middle), to);
+                std::copy(b, static_cast<const uint32_t*>(end), to);
                 std::copy(s.merged.data(), s.merged.data() + s.runEnds[k], begin);
             }
         }
