@@ -469,6 +469,25 @@ size_t listMet(const std::vector<Candidate>& candidates, std::vector<uint32_t>& 
     return n;
 }
 
+// The box of the edge from p to q (x, y each) as the sifts compare a piece's with it: Sides::of its corners'
+// smaller and larger x and y as Math_Min and Math_Max answer, missedBelow().
+Sides edgeBox(const float* p, const float* q)
+{
+#if defined(__SSE2__)
+    const __m128 a = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    const __m128 b = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(q)));
+    const __m128 pick = _mm_and_ps(_mm_cmpunord_ps(a, a), _mm_cmpord_ps(b, b));
+    const __m128 first = _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a));
+    // {smaller x, larger x negated, smaller y, larger y negated}
+    const __m128 v = _mm_unpacklo_ps(_mm_min_ps(b, first), _mm_max_ps(b, first));
+    Sides s;
+    _mm_store_ps(s.v, _mm_xor_ps(v, _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f)));
+    return s;
+#else
+    return Sides::of(Math_Min(p[0], q[0]), Math_Max(p[0], q[0]), Math_Min(p[1], q[1]), Math_Max(p[1], q[1])).missedBelow();
+#endif
+}
+
 }  // namespace
 
 int couper_les_fils(double x1, double y1, double x2, double y2, int top)
@@ -1427,14 +1446,12 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         }
         if (s.candidates.empty()) continue;
         for (int e = 0; e < n; ++e) {
-            const int m = e + 1 == n ? 0 : e + 1;
+            const int m = (e + 1) * (e + 1 < n);
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
             // The edge's box in floats, as its ends are: the same comparisons as in doubles, without converting
             // each candidate's.
-            const Sides edgeBox = Sides::of(Math_Min(xy[2 * e], xy[2 * m]), Math_Max(xy[2 * e], xy[2 * m]),
-                                            Math_Min(xy[2 * e + 1], xy[2 * m + 1]), Math_Max(xy[2 * e + 1], xy[2 * m + 1]))
-                                      .missedBelow();
-            auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(edgeBox) | (d.bottom < top); };
+            const Sides box = edgeBox(&xy[2 * e], &xy[2 * m]);
+            auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(box) | (d.bottom < top); };
             // The candidates the edge's box meets listed first without a branch each (a cut changes only the
             // piece cut), then taken in order, the pieces the cuts add that meet it listed after them as they are
             // made (nothing changes them before they are taken).
@@ -1496,8 +1513,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
             if (((side1 == 0) | (side2 == 0)) & (side1 != 2) & (side2 != 2))
                 gone = within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2);
             w.alive &= uint16_t(!gone);
-            uint32_t& slot = s.live[d.slot].piece;
-            slot = gone ? kNone : slot;
+            s.live[d.slot].piece |= -uint32_t(gone);  // kNone when gone
             killed |= gone;
         }
         if (killed)
