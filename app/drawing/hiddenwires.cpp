@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -1427,10 +1428,23 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         // left the one it was placed with, only where its cells give it), and of those the candidates, near the
         // box of its corners. The live pieces met and near are listed first, without a branch each (most are not).
         const uint32_t made = uint32_t(out.size());
+#if defined(__SSE2__)
+        // The piece's box as four 16-bit lanes, left, right, top and bottom: missed where its left or top is past the
+        // facet's right or bottom, or its right or bottom before the facet's left or top (the facet's top less one).
+        const __m128i most = _mm_setr_epi16(g.right, INT16_MAX, g.bottom, INT16_MAX, 0, 0, 0, 0);
+        const __m128i least = _mm_setr_epi16(INT16_MIN, g.left, INT16_MIN, g.top, 0, 0, 0, 0);
+        static_assert(offsetof(Scratch::Box, bottom) == offsetof(Scratch::Box, left) + 6);
+        const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
+            const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&b.left));
+            return (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(x, most), _mm_cmpgt_epi16(least, x))) |
+                    _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(b.ends.v), _mm_load_ps(near.v)))) != 0;
+        });
+#else
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top) | (b.bottom < top) |
                    b.ends.anyBelow(near);
         });
+#endif
         if (meeting == 0) continue;
         s.candidates.clear();
         for (size_t h = 0; h < meeting; ++h) {
