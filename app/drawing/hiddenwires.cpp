@@ -636,14 +636,16 @@ struct ClearSides {
 #if defined(__SSE2__)
         const __m128d x = _mm_set_pd(x2, x1), y = _mm_set_pd(y2, y1), rounding = _mm_set1_pd(kRounding);
         __m128d atCorner = _mm_setzero_pd(), outside = _mm_setzero_pd(), inside = _mm_cmpeq_pd(x, x);
-        for (int k = 0; k < corners; ++k) {
+        auto edge = [&](int k) {
             const __m128d cy = _mm_set1_pd(py[k]);
             const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(a[k]), _mm_sub_pd(x, _mm_set1_pd(px[k]))),
                                          _mm_mul_pd(_mm_set1_pd(b[k]), _mm_sub_pd(y, cy)));
             atCorner = _mm_or_pd(atCorner, _mm_cmpeq_pd(y, cy));
             inside = _mm_and_pd(inside, _mm_cmpgt_pd(f, rounding));
             outside = _mm_or_pd(outside, _mm_cmplt_pd(f, _mm_set1_pd(out[k])));
-        }
+        };
+        edge(0), edge(1), edge(2);  // an outline kept has three corners at least
+        for (int k = 3; k < corners; ++k) edge(k);
         const int c = _mm_movemask_pd(atCorner), i = _mm_movemask_pd(inside) & ~c, o = _mm_movemask_pd(outside) & ~c & ~i;
         return (i & 1) | (o & 1) << 1 | (i & 2) << 1 | (o & 2) << 2;
 #else
