@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -401,15 +402,41 @@ struct CuttingEdge {
         const double den = ex * wy - ey * wx;
         const double ox = double(wx1) - x1, oy = double(wy1) - y1;
         const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
-        // The signs first, in one branch (most wires fail here): a quotient below 0 (t) or at most 0 (u) fails
-        // whatever its size, and so does no quotient (one that is not a number fails below).
+        // The quotients' ranges first without dividing, in one branch (most wires fail here): the numerators and
+        // the denominator turned to a positive denominator (exactly, by its sign), a numerator below 0 fails
+        // whatever the quotient's size, and so does one past the denominator times a bound widened by far more
+        // than the quotient and the product round (2^-20 against 2^-53), which the quotient then fails too; no
+        // quotient (a denominator 0 or not a number, or infinite) fails below.
+#if defined(__SSE2__)
+        {
+            constexpr double kAtMostT = 1 + 0x1p-20, kLeastU = 1e-7 * (1 - 0x1p-20), kMostU = 0.9999999 * (1 + 0x1p-20);
+            const __m128d sign = _mm_and_pd(_mm_set1_pd(den), _mm_set1_pd(-0.0));
+            const __m128d d = _mm_xor_pd(_mm_set1_pd(den), sign), n = _mm_xor_pd(_mm_set_pd(nu, nt), sign);
+            const __m128d most = _mm_mul_pd(d, _mm_set_pd(kMostU, kAtMostT)), least = _mm_mul_pd(d, _mm_set_pd(kLeastU, 0.0));
+            if (_mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(n, most), _mm_cmple_pd(least, n))) != 3) return false;
+        }
+#else
         if (!(((den > 0) & (nt >= 0) & (nu > 0)) | ((den < 0) & (nt <= 0) & (nu < 0)))) return false;
+#endif
         const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
         const double ix = wx1 + u * wx, iy = wy1 + u * wy;
         const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
         const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
         const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
+#if defined(__SSE2__)
+        // Either way without a branch (it goes either way at random).
+        const __m128d keepEnd2 = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(wy2 >= wy1)));
+        auto pick = [&](__m128d ifEnd2, __m128d ifEnd1) {
+            return _mm_or_pd(_mm_and_pd(keepEnd2, ifEnd2), _mm_andnot_pd(keepEnd2, ifEnd1));
+        };
+        const __m128d w1 = _mm_set_pd(wy1, wx1), w2 = _mm_set_pd(wy2, wx2), a = _mm_set_pd(ay, ax), b = _mm_set_pd(by, bx);
+        _mm_storeu_pd(out, pick(w1, b));
+        _mm_storeu_pd(out + 2, pick(a, w2));
+        alignas(16) float ends[4];
+        _mm_store_ps(ends, _mm_movelh_ps(_mm_cvtpd_ps(pick(b, w1)), _mm_cvtpd_ps(pick(w2, a))));
+        wx1 = ends[0], wy1 = ends[1], wx2 = ends[2], wy2 = ends[3];
+#else
         if (wy2 >= wy1) {
             out[0] = wx1, out[1] = wy1, out[2] = ax, out[3] = ay;
             wx1 = float(bx), wy1 = float(by);
@@ -417,6 +444,7 @@ struct CuttingEdge {
             out[0] = bx, out[1] = by, out[2] = wx2, out[3] = wy2;
             wx2 = float(ax), wy2 = float(ay);
         }
+#endif
         return true;
     }
 };
@@ -440,6 +468,25 @@ size_t listMet(const std::vector<Candidate>& candidates, std::vector<uint32_t>& 
         n += !misses(in[c]);
     }
     return n;
+}
+
+// The box of the edge from p to q (x, y each) as the sifts compare a piece's with it: Sides::of its corners'
+// smaller and larger x and y as Math_Min and Math_Max answer, missedBelow().
+Sides edgeBox(const float* p, const float* q)
+{
+#if defined(__SSE2__)
+    const __m128 a = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    const __m128 b = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(q)));
+    const __m128 pick = _mm_and_ps(_mm_cmpunord_ps(a, a), _mm_cmpord_ps(b, b));
+    const __m128 first = _mm_or_ps(_mm_and_ps(pick, b), _mm_andnot_ps(pick, a));
+    // {smaller x, larger x negated, smaller y, larger y negated}
+    const __m128 v = _mm_unpacklo_ps(_mm_min_ps(b, first), _mm_max_ps(b, first));
+    Sides s;
+    _mm_store_ps(s.v, _mm_xor_ps(v, _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f)));
+    return s;
+#else
+    return Sides::of(Math_Min(p[0], q[0]), Math_Max(p[0], q[0]), Math_Min(p[1], q[1]), Math_Max(p[1], q[1])).missedBelow();
+#endif
 }
 
 }  // namespace
@@ -534,51 +581,86 @@ struct ScreenPolygon {
 
 ScreenPolygon outline;
 
-// A triangle's answer to contains for the ends that lie clearly inside or clearly outside it, from the equations of
-// its edges, without contains' own tests. Those tell an end within the tolerance of an edge or a corner, and then
-// count the crossings of the edges to its right. An end they take as near lies within 1.5 tolerances across the
-// lines of the edges at a corner, within 2 across an edge's line (its distance along x or y, never shorter than
-// the one across, or for an edge within the tolerance of upright, along x from the edge's start), and within 3.3
-// outside every edge's line (the edge's box widened by the tolerance reaches that far past its corners); so none
-// holds for an end 2.5 tolerances inside every edge's line, or 4 outside one. The crossings are then one inside
-// and none or two outside, as long as the end's y is none of the corners' (where it is, the crossings at that
-// corner are not counted, and contains is asked). Kept to triangles of moderate coordinates and edges not nearly
-// level, so that its products, and those of contains' crossings, round far less than the margins.
+// A convex outline's answer to whether contains tells an end outside it (2), for the ends that lie clearly inside
+// or clearly outside it, from the equations of its edges, without contains' own tests. Those tell an end within the
+// tolerance of an edge or a corner (0, which is not outside), and then count the crossings of the edges to its
+// right. An end inside every edge's line has one crossing whatever the tolerance tells, so it is not outside once
+// it lies inside each line by more than the rounding of those products and of contains' crossings (a few
+// millionths, for corners within 16384 pixels and an end within the outline's box). An end the tolerance takes as
+// near lies within 1.5 tolerances across the lines of the edges at a corner, within 2 across an edge's line (its
+// distance along x or y, never shorter than the one across, or for an edge within the tolerance of upright, along
+// x from the edge's start), and within 3.3 outside every edge's line (the edge's box widened by the tolerance
+// reaches that far past its corners, and every edge lies inside the other edges' lines); so none holds for an end
+// 4 tolerances outside one, and its crossings are then none or two: it is outside. Both hold as long as the end's
+// y is none of the corners' (where it is, the crossings at that corner are not counted, and contains is asked).
+// Kept to outlines of a few corners and moderate coordinates, each corner inside the lines of the edges it is not
+// on (so convex, and gone round once), and for the ends outside, to edges not nearly level, whose distances along
+// x contains finds by a slope that rounds far more.
 struct ClearSides {
-    double px[3], py[3], a[3], b[3], in[3], out[3];
-    bool usable = false;
+    static constexpr int kMostCorners = 6;
+    static constexpr double kRounding = 1.0 / 65536;
+    float px[kMostCorners], py[kMostCorners];
+    double a[kMostCorners], b[kMostCorners], out[kMostCorners];
+    int corners = 0;  // 0: not usable
     void set(int n, const float* xy)
     {
-        usable = false;
-        if (n != 3) return;
+        corners = 0;
+        if (n < 3 || n > kMostCorners) return;
         constexpr double kLargest = 16384, kLeastRise = 1.0 / 16, kLeastArea = 1.0 / 64;
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 2 * n; ++k)
             if (!(std::fabs(double(xy[k])) <= kLargest)) return;
         const double area = (double(xy[2]) - xy[0]) * (double(xy[5]) - xy[1]) - (double(xy[3]) - xy[1]) * (double(xy[4]) - xy[0]);
         if (!(std::fabs(area) >= kLeastArea)) return;
         const double turn = area > 0 ? 1 : -1;
-        for (int k = 0; k < 3; ++k) {
-            const int m = k == 2 ? 0 : k + 1;
+        bool level = false;
+        for (int k = 0; k < n; ++k) {
+            const int m = k + 1 == n ? 0 : k + 1;
             px[k] = xy[2 * k], py[k] = xy[2 * k + 1];
             const double dx = double(xy[2 * m]) - px[k], dy = double(xy[2 * m + 1]) - py[k];
-            if (!(std::fabs(dy) >= kLeastRise)) return;
+            level |= !(std::fabs(dy) >= kLeastRise);
             // Across the edge, inside positive: its length times the distance.
-            const double length = std::sqrt(dx * dx + dy * dy);
             a[k] = -turn * dy, b[k] = turn * dx;
-            in[k] = 2.5 * epsilo3 * length, out[k] = -4 * epsilo3 * length;
+            out[k] = -4 * epsilo3 * std::sqrt(dx * dx + dy * dy);
+            for (int v = 0; v < n; ++v)
+                if (v != k && v != m && !(a[k] * (double(xy[2 * v]) - px[k]) + b[k] * (double(xy[2 * v + 1]) - py[k]) > kRounding))
+                    return;
         }
-        usable = true;
+        if (level) std::fill(out, out + n, -INFINITY);
+        corners = n;
     }
-    // 1 inside, 2 outside, as contains answers; 0 where contains must be asked.
+    // Of each of two ends, 1 not outside (contains answers 0 or 1), 2 outside, 0 where contains must be asked: the
+    // first end's in bits 0-1, the second's in bits 2-3, without a branch an end.
+    int sides(double x1, double y1, double x2, double y2) const
+    {
+        if (corners == 0) return 0;
+#if defined(__SSE2__)
+        const __m128d x = _mm_set_pd(x2, x1), y = _mm_set_pd(y2, y1), rounding = _mm_set1_pd(kRounding);
+        __m128d atCorner = _mm_setzero_pd(), outside = _mm_setzero_pd(), inside = _mm_cmpeq_pd(x, x);
+        auto edge = [&](int k) {
+            const __m128d cy = _mm_set1_pd(py[k]);
+            const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(a[k]), _mm_sub_pd(x, _mm_set1_pd(px[k]))),
+                                         _mm_mul_pd(_mm_set1_pd(b[k]), _mm_sub_pd(y, cy)));
+            atCorner = _mm_or_pd(atCorner, _mm_cmpeq_pd(y, cy));
+            inside = _mm_and_pd(inside, _mm_cmpgt_pd(f, rounding));
+            outside = _mm_or_pd(outside, _mm_cmplt_pd(f, _mm_set1_pd(out[k])));
+        };
+        edge(0), edge(1), edge(2);  // an outline kept has three corners at least
+        for (int k = 3; k < corners; ++k) edge(k);
+        const int c = _mm_movemask_pd(atCorner), i = _mm_movemask_pd(inside) & ~c, o = _mm_movemask_pd(outside) & ~c & ~i;
+        return (i & 1) | (o & 1) << 1 | (i & 2) << 1 | (o & 2) << 2;
+#else
+        return side(x1, y1) | side(x2, y2) << 2;
+#endif
+    }
     int side(double x, double y) const
     {
-        if (!usable || y == py[0] || y == py[1] || y == py[2]) return 0;
-        const double f0 = a[0] * (x - px[0]) + b[0] * (y - py[0]);
-        const double f1 = a[1] * (x - px[1]) + b[1] * (y - py[1]);
-        const double f2 = a[2] * (x - px[2]) + b[2] * (y - py[2]);
-        if ((f0 > in[0]) & (f1 > in[1]) & (f2 > in[2])) return 1;
-        if ((f0 < out[0]) | (f1 < out[1]) | (f2 < out[2])) return 2;
-        return 0;
+        if (corners == 0) return 0;
+        bool atCorner = false, inside = true, outside = false;
+        for (int k = 0; k < corners; ++k) {
+            const double f = a[k] * (x - px[k]) + b[k] * (y - py[k]);
+            atCorner |= y == py[k], inside &= f > kRounding, outside |= f < out[k];
+        }
+        return atCorner ? 0 : inside ? 1 : outside ? 2 : 0;
     }
 };
 
@@ -1237,8 +1319,10 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
             for (int col = c0; col <= c1; ++col) {
                 const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
                 const Entry* end = entries.data() + cellStart[cell + 1];
-                const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                                  [](uint32_t f, const Entry& x) { return f < x.facet; });
+                // The first entry after this facet's, halving without a branch (each half taken at random).
+                const Entry* e = entries.data() + cellStart[cell];
+                for (size_t left = size_t(end - e); left > 0; left >>= 1)
+                    e += e[left >> 1].facet <= uint32_t(i) ? left - (left >> 1) : 0;
                 // Each entry after this facet's written in turn, and kept without a branch (most are not). A facet
                 // listed here begins at this cell's column or before; it is taken here when it begins at it or the
                 // reach does (and so for the rows).
@@ -1274,7 +1358,16 @@ void Sweep::runFacet(int at, std::vector<Piece>& out, Scratch& s) const
             if (s.merged.size() < found) s.merged.resize(2 * found);
             for (size_t k = 1; k < s.runEnds.size(); ++k) {
                 uint32_t *const middle = begin + s.runEnds[k - 1], *const end = begin + s.runEnds[k];
-                std::merge(begin, middle, middle, end, s.merged.data());
+                // Each step takes the smaller without a branch (the runs interleave at random).
+                const uint32_t *a = begin, *b = middle;
+                uint32_t* to = s.merged.data();
+                while (a < middle && b < end) {
+                    const bool second = *b < *a;
+                    *to++ = second ? *b : *a;
+                    b += second, a += !second;
+                }
+                to = std::copy(a, static_cast<const uint32_t*>(middle), to);
+                std::copy(b, static_cast<const uint32_t*>(end), to);
                 std::copy(s.merged.data(), s.merged.data() + s.runEnds[k], begin);
             }
         }
@@ -1337,10 +1430,23 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         // left the one it was placed with, only where its cells give it), and of those the candidates, near the
         // box of its corners. The live pieces met and near are listed first, without a branch each (most are not).
         const uint32_t made = uint32_t(out.size());
+#if defined(__SSE2__)
+        // The piece's box as four 16-bit lanes, left, right, top and bottom: missed where its left or top is past the
+        // facet's right or bottom, or its right or bottom before the facet's left or top (the facet's top less one).
+        const __m128i most = _mm_setr_epi16(g.right, INT16_MAX, g.bottom, INT16_MAX, 0, 0, 0, 0);
+        const __m128i least = _mm_setr_epi16(INT16_MIN, g.left, INT16_MIN, g.top, 0, 0, 0, 0);
+        static_assert(offsetof(Scratch::Box, bottom) == offsetof(Scratch::Box, left) + 6);
+        const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
+            const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&b.left));
+            return (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(x, most), _mm_cmpgt_epi16(least, x))) |
+                    _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(b.ends.v), _mm_load_ps(near.v)))) != 0;
+        });
+#else
         const size_t meeting = listMet(s.live, s.met, [&](const Scratch::Box& b) {
             return (g.left > b.right) | (g.right < b.left) | (g.top > b.bottom) | (g.bottom < b.top) | (b.bottom < top) |
                    b.ends.anyBelow(near);
         });
+#endif
         if (meeting == 0) continue;
         s.candidates.clear();
         for (size_t h = 0; h < meeting; ++h) {
@@ -1356,14 +1462,12 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         }
         if (s.candidates.empty()) continue;
         for (int e = 0; e < n; ++e) {
-            const int m = e + 1 == n ? 0 : e + 1;
+            const int m = (e + 1) * (e + 1 < n);
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
             // The edge's box in floats, as its ends are: the same comparisons as in doubles, without converting
             // each candidate's.
-            const Sides edgeBox = Sides::of(Math_Min(xy[2 * e], xy[2 * m]), Math_Max(xy[2 * e], xy[2 * m]),
-                                            Math_Min(xy[2 * e + 1], xy[2 * m + 1]), Math_Max(xy[2 * e + 1], xy[2 * m + 1]))
-                                      .missedBelow();
-            auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(edgeBox) | (d.bottom < top); };
+            const Sides box = edgeBox(&xy[2 * e], &xy[2 * m]);
+            auto misses = [&](const Scratch::Candidate& d) { return d.ends.anyBelow(box) | (d.bottom < top); };
             // The candidates the edge's box meets listed first without a branch each (a cut changes only the
             // piece cut), then taken in order, the pieces the cuts add that meet it listed after them as they are
             // made (nothing changes them before they are taken).
@@ -1399,12 +1503,13 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
         const size_t inside = listMet(s.candidates, s.met, [&](const Scratch::Candidate& d) {
             return (d.bottom < top) | !d.ends.allAtMost(box);
         });
-        // Each end looked at by the equations of a triangle's edges, and by the outline's own test where those do
-        // not tell.
+        if (inside == 0) continue;
+        // Each end looked at by the equations of the outline's edges, and by the outline's own test where those
+        // do not tell.
         bool outlined = false, killed = false;
-        const ClearSides* clear = nullptr;
+        const ClearSides& clear = s.sidesOf(g.facet, n, xy);
         // An end the equations leave open is asked of the outline only once the other end is not clearly outside
-        // (the ends a cut of this facet's edges just made lie at the edge, and mostly are left open).
+        // (the ends a cut of this facet's edges just made outside it lie at the edge, and are mostly left open).
         auto within = [&](double x, double y, int side) {
             if (side != 0) return side == 1;
             if (!outlined) {
@@ -1413,13 +1518,19 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Reach* reach, std::spa
             }
             return s.outline.contains(x, y) != 2;
         };
+        // A piece with both ends not outside is gone, with either end outside it stays, without a branch; the
+        // rest are asked of the outline.
+        constexpr int kBothIn = 1 | 1 << 2;
         for (size_t h = 0; h < inside; ++h) {
             const Scratch::Candidate& d = s.candidates[s.met[h]];
             Piece& w = out[d.piece];
-            if (!clear) clear = &s.sidesOf(g.facet, n, xy);
-            const int side1 = clear->side(w.x1, w.y1), side2 = clear->side(w.x2, w.y2);
-            if (side1 == 2 || side2 == 2) continue;
-            if (within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2)) w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
+            const int ends = clear.sides(w.x1, w.y1, w.x2, w.y2), side1 = ends & 3, side2 = ends >> 2;
+            bool gone = ends == kBothIn;
+            if (((side1 == 0) | (side2 == 0)) & (side1 != 2) & (side2 != 2))
+                gone = within(w.x1, w.y1, side1) && within(w.x2, w.y2, side2);
+            w.alive &= uint16_t(!gone);
+            s.live[d.slot].piece |= -uint32_t(gone);  // kNone when gone
+            killed |= gone;
         }
         if (killed)
             s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const Scratch::Box& b) { return b.piece == kNone; }),

@@ -613,15 +613,21 @@ TEST_F(Hidden, AnEdgeBesideANearerOutlineWithinTheToleranceIsHidden) {
     }
 }
 
-// A far triangle's wires within a near triangle's box, followed, are the list of the facet by facet steps wherever
-// its corners lie: clearly inside (hidden), at the height of the near triangle's middle corner (the outline test
-// counts no crossing at a corner, so those ends are taken as outside and the wires kept), an edge or a corner
-// just within or just past the tolerance on either side of an edge, and a corner far off the screen (past the
-// 16-bit boxes, past 2^63, at an infinity) or not a number, the wires' boxes as well. The facets are ordered far first, then put at the screen
-// points given.
+// A far triangle's wires within a near outline's box, followed, are the list of the facet by facet steps wherever
+// its corners lie: clearly inside (hidden), at the height of the near outline's corner (the outline test counts no
+// crossing at a corner, so those ends are taken as outside and the wires kept), an edge or a corner just within or
+// just past the tolerance on either side of an edge, or within a millionth of a pixel of it, and a corner far off
+// the screen (past the 16-bit boxes, past 2^63, at an infinity) or not a number, the wires' boxes as well. The near
+// outline is a triangle, a convex quadrangle and a pentagon with that edge, a quadrangle dented opposite it, and a
+// quadrangle with a nearly level edge. The facets are ordered far first, then put at the screen points given.
 TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
     using Screen = std::array<std::array<float, 2>, 3>;
-    const Screen nearCorners{{{10, 10}, {30, 20}, {10, 30}}};
+    using Outline = std::vector<std::array<float, 2>>;
+    const std::vector<Outline> nearOutlines{{{10, 10}, {30, 20}, {10, 30}},
+                                            {{10, 10}, {30, 20}, {10, 30}, {4, 20}},
+                                            {{10, 10}, {30, 20}, {10, 30}, {6, 26}, {5, 16}},
+                                            {{10, 10}, {30, 20}, {10, 30}, {16, 20}},
+                                            {{10, 10}, {30, 20}, {10, 30}, {9, 30.01f}}};
     struct Case {
         Screen far;
         int kept;  // wires of the far facet kept, -1 where it is left to the steps
@@ -630,7 +636,7 @@ TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
     // An edge along the near edge from (30, 20) to (10, 30), moved across it (outwards along (1, 2) / sqrt 5) by
     // some tolerances of the outline test, 0.0001 px, the far triangle's third corner inside; and a corner alone
     // moved so.
-    for (const double across : {-6.0, -3.0, -2.0, -1.2, -0.5, -0.005, 0.005, 0.5, 1.2, 2.0, 3.0, 4.5, 8.0}) {
+    for (const double across : {-6.0, -3.0, -2.0, -1.2, -0.5, -0.005, -0.001, 0.001, 0.005, 0.5, 1.2, 2.0, 3.0, 4.5, 8.0}) {
         const double d = across * 0.0001 / std::sqrt(5.0);
         cases.push_back({{{{14, 20}, {float(26 + d), float(22 + 2 * d)}, {float(14 + d), float(28 + 2 * d)}}}, -1});
         cases.push_back({{{{14, 18}, {float(22 + d), float(24 + 2 * d)}, {12, 25}}}, -1});
@@ -649,30 +655,34 @@ TEST_F(Hidden, WireEndsInANearTriangleAreJudgedAsByTheSteps) {
         return bits(a.x1) == bits(b.x1) && bits(a.y1) == bits(b.y1) && bits(a.x2) == bits(b.x2) && bits(a.y2) == bits(b.y2) &&
                a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom && a.source == b.source;
     };
+    for (const Outline& nearCorners : nearOutlines)
     for (const Case& c : cases) {
         LAY_InitTable();
         layer = LAY_Create(1, 0, 0);
         eyes.clear();
         const int far = Add({{-3, 0, 12}, {-2, 0, 12}, {-3, 1, 12}});
-        Add({{2, 0, 8}, {3, 0, 8}, {2, 1, 8}});
+        std::vector<P3> near;
+        for (size_t k = 0; k < nearCorners.size(); ++k)
+            near.push_back({2 + std::cos(float(k)), std::sin(float(k)), 8});
+        Add(near);
         ASSERT_EQ(Order(2), 1);
         ASSERT_EQ(iNbPriority, 2);
         ASSERT_EQ(Origin(0), far);
-        for (int k = 0; k < 3; ++k) {
-            layer->pNode[k].xs = c.far[size_t(k)][0], layer->pNode[k].ys = c.far[size_t(k)][1];
-            layer->pNode[3 + k].xs = nearCorners[size_t(k)][0], layer->pNode[3 + k].ys = nearCorners[size_t(k)][1];
-        }
+        for (int k = 0; k < 3; ++k) layer->pNode[k].xs = c.far[size_t(k)][0], layer->pNode[k].ys = c.far[size_t(k)][1];
+        for (size_t k = 0; k < nearCorners.size(); ++k)
+            layer->pNode[3 + k].xs = nearCorners[k][0], layer->pNode[3 + k].ys = nearCorners[k][1];
         ASSERT_EQ(HiddenWiresBySteps(0), 0);
         const std::vector<WIRE> expected = Fil;
         HidenWires_End();
         HidenWires_Threads = 1;
         ASSERT_EQ(HidenWires_Compute(0), 0);
         HidenWires_Threads = 0;
-        const std::string at = std::to_string(c.far[1][0]) + "," + std::to_string(c.far[1][1]) + " " +
-                               std::to_string(c.far[2][0]) + "," + std::to_string(c.far[2][1]);
+        const std::string at = std::to_string(nearCorners.size()) + " near corners, far " + std::to_string(c.far[1][0]) +
+                               "," + std::to_string(c.far[1][1]) + " " + std::to_string(c.far[2][0]) + "," +
+                               std::to_string(c.far[2][1]);
         ASSERT_EQ(Fil.size(), expected.size()) << at;
         for (size_t k = 0; k < Fil.size(); ++k) EXPECT_TRUE(same(Fil[k], expected[k])) << at << " wire " << k;
-        if (c.kept >= 0) {
+        if (c.kept >= 0 && &nearCorners == &nearOutlines[0]) {
             EXPECT_EQ(std::count_if(Fil.begin(), Fil.end(), [](const WIRE& w) { return (w.source & ~WIRE_CANDIDATE) == 0; }),
                       c.kept) << at;
         }
