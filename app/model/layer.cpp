@@ -280,7 +280,7 @@ bool LAY_HoldsNothing(const LAYER* layer)
     return !layer ||
            (!layer->pNode && !layer->iNbNode && !layer->iNodeCapacity && !layer->pVector && !layer->iNbVector &&
             !layer->pFacet && !layer->iNbFacet && !layer->iFacetCapacity && !layer->pPieceOrigin && !layer->pCrease &&
-            !layer->pObject && !layer->iNbObject && !layer->pCotation && !layer->iNbCotation &&
+            !layer->pSpare && !layer->pObject && !layer->iNbObject && !layer->pCotation && !layer->iNbCotation &&
             (layer->wFlags & LAYER_DIMSCHANGED) && !layer->pClipSeg && !layer->iNbClipSeg && !layer->pEye &&
             !layer->selNode.pList && !layer->selNode.iNb && !layer->selFacet.pList && !layer->selFacet.iNb &&
             !layer->selCotation.pList && !layer->selCotation.iNb && !layer->iNbReserved &&
