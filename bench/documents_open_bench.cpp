@@ -267,10 +267,10 @@ uint64_t ModelDigest() {
     }
     for (int i = 0; i < layer->iNbFacet; ++i) {
       const FACET& f = layer->pFacet[i];
-      uint32_t head;
-      std::memcpy(&head, &f.wFlags, 4);
+      const FACETSPARE spare = Facet_Spare(layer, i);
+      const uint32_t head = uint32_t(f.wFlags) | uint32_t(spare.pad[0]) << 16 | uint32_t(spare.pad[1]) << 24;
       mix(head | uint64_t(uint32_t(f.iColor)) << 32);
-      mix(uint64_t(f.bAttr) | uint64_t(f.bState) << 8 | uint64_t(uint32_t(f.iOriginFacet)) << 32);
+      mix(uint64_t(f.bAttr) | uint64_t(f.bState) << 8 | uint64_t(uint32_t(spare.iOriginFacet)) << 32);
       for (const float c : Facet_Creases(layer, i).w) mix(bits(c));
       const uint32_t* w = f.wFlags & FACET_POLYGON ? f.poly.pNodeList : f.iNode;
       const int k = FACET_NodeCount(&f);
@@ -581,7 +581,8 @@ std::vector<uint32_t> PaintedList(uint32_t blank) {
 void ListedFacets(std::vector<PRIORITY>* out) {
   for (int i = 0; i < iNbPriority; ++i) {
     PRIORITY e = pPriority[i];
-    if (LAYER* origin = Facet_PieceOrigin(e.layer, e.facet)) e.facet = e.layer->pFacet[e.facet].iOriginFacet, e.layer = origin;
+    int32_t originFacet = 0;
+    if (LAYER* origin = Facet_PieceOrigin(e.layer, e.facet, &originFacet)) e.facet = originFacet, e.layer = origin;
     out->push_back(e);
   }
 }

@@ -8,17 +8,18 @@
 #include "documents/byteorder.h"
 #include "model/model.h"
 
-// With the facet's crease weights (none: all 0).
-inline void OldStoredFacet(const FACET& f, uint8_t s[68], const FACETCREASE& crease = {})
+// With the facet's crease weights and spare fields (none: all 0).
+inline void OldStoredFacet(const FACET& f, uint8_t s[68], const FACETCREASE& crease = {},
+                           const FACETSPARE& spare = {})
 {
     std::memset(s, 0, 68);
     s[0] = Endian_MirrorByte(static_cast<uint8_t>(f.wFlags >> 8));
     s[1] = Endian_MirrorByte(static_cast<uint8_t>(f.wFlags));
-    std::memcpy(s + 2, f.pad, 2);
+    std::memcpy(s + 2, spare.pad, 2);
     Endian_PutBE32(s + 4, static_cast<uint32_t>(f.iColor));
     s[8] = f.bAttr;
     s[9] = f.bState;
-    std::memcpy(s + 10, f.unused, 2);
+    std::memcpy(s + 10, spare.unused, 2);
     auto putFloat = [](uint8_t* p, float value) {
         uint32_t v;
         std::memcpy(&v, &value, 4);
@@ -36,5 +37,5 @@ inline void OldStoredFacet(const FACET& f, uint8_t s[68], const FACETCREASE& cre
     else
         for (int i = 0; i < 4; ++i)
             Endian_PutBE32(s + 44 + 4 * i, f.iNode[i]);
-    std::memcpy(s + 64, &f.iOriginFacet, 4);
+    std::memcpy(s + 64, &spare.iOriginFacet, 4);
 }

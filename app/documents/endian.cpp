@@ -179,19 +179,16 @@ static uint8_t FacetFlagsFromStored(uint8_t s)
     return static_cast<uint8_t>((ReverseBits(static_cast<uint8_t>(s & 0xfc)) & 0x3f) | ((s & 3) << 6));
 }
 
-void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction, FACETCREASE* crease)
+void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction, FACETCREASE* crease,
+                         FACETSPARE* spare)
 {
     if (direction == 0) {
         std::memset(s, 0, FACET_STOREDSIZE);
         s[0] = FacetFlagsToStored(static_cast<uint8_t>(f->wFlags));
         s[1] = static_cast<uint8_t>(f->wFlags >> 8);
-        s[2] = f->pad[0];
-        s[3] = f->pad[1];
         PutI(s + 4, f->iColor);
         s[8] = f->bAttr;
         s[9] = f->bState;
-        s[10] = f->unused[0];
-        s[11] = f->unused[1];
         PutF(s + 12, f->flZMin);
         PutF(s + 16, f->flZMax);
         Put16(s + 20, f->sLeft);
@@ -206,20 +203,22 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction, F
             for (int i = 0; i < 4; ++i)
                 Put32(s + 44 + 4 * i, f->iNode[i]);
         }
-        // The origin facet is a working field, written as it is; the layer it names is kept by the ghost layer.
-        std::memcpy(s + 64, &f->iOriginFacet, 4);
+        if (spare) {
+            s[2] = spare->pad[0];
+            s[3] = spare->pad[1];
+            s[10] = spare->unused[0];
+            s[11] = spare->unused[1];
+            // The origin facet is a working field, written as it is; the layer it names is kept by the ghost layer.
+            std::memcpy(s + 64, &spare->iOriginFacet, 4);
+        }
         return;
     }
     uint16_t flags = static_cast<uint16_t>(FacetFlagsFromStored(s[0]) | (s[1] << 8));
     std::memset(f, 0, sizeof *f);
     f->wFlags = flags;
-    f->pad[0] = s[2];
-    f->pad[1] = s[3];
     f->iColor = GetI(s + 4);
     f->bAttr = s[8];
     f->bState = s[9];
-    f->unused[0] = s[10];
-    f->unused[1] = s[11];
     f->flZMin = GetF(s + 12);
     f->flZMax = GetF(s + 16);
     f->sLeft = Get16(s + 20);
@@ -234,7 +233,13 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction, F
         for (int i = 0; i < 4; ++i)
             f->iNode[i] = Get32(s + 44 + 4 * i);
     }
-    std::memcpy(&f->iOriginFacet, s + 64, 4);
+    if (spare) {
+        spare->pad[0] = s[2];
+        spare->pad[1] = s[3];
+        spare->unused[0] = s[10];
+        spare->unused[1] = s[11];
+        std::memcpy(&spare->iOriginFacet, s + 64, 4);
+    }
 }
 
 MODELEXTREMA* MODEL_MODELEXTREMAConvertEndian(MODELEXTREMA* extrema)

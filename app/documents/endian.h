@@ -17,9 +17,10 @@ void LAY_ConvertEndian(LAYER* layer, uint8_t stored[LAYER_STOREDSIZE], int direc
 void Vector_ConvertEndian(void* vector);
 
 // Direction 0: the facet is written into the 68 stored bytes; 1: read back from them. A polygon's node list
-// travels apart from the record, and so do the facet's crease weights, kept beside it in its layer: written from
-// `crease` (null: all 0), read into it (null: not read).
-void Facet_ConvertEndian(FACET* facet, uint8_t stored[FACET_STOREDSIZE], int direction, FACETCREASE* crease);
+// travels apart from the record, and so do the facet's crease weights and spare fields, kept beside it in its
+// layer: written from `crease` and `spare` (null: all 0), read into them (null: not read).
+void Facet_ConvertEndian(FACET* facet, uint8_t stored[FACET_STOREDSIZE], int direction, FACETCREASE* crease,
+                         FACETSPARE* spare);
 
 // Reverses the bytes of each of the twelve words in place; returns the pointer.
 MODELEXTREMA* MODEL_MODELEXTREMAConvertEndian(MODELEXTREMA* extrema);

@@ -161,7 +161,8 @@ LAYER AddedPart(const LAYER* layer, int vectors, int facets)
     part.iNbVector = layer->iNbVector - vectors;
     part.pFacet = layer->pFacet ? layer->pFacet + facets : nullptr;
     part.iNbFacet = layer->iNbFacet - facets;
-    part.pCrease = nullptr;  // the weights stay with the layer's own table
+    part.pCrease = nullptr;  // the weights and spare fields stay with the layer's own tables
+    part.pSpare = nullptr;
     return part;
 }
 

@@ -263,14 +263,13 @@ int fillFacet(LAYER* g, int reuse, const FACET& source, LAYER* sourceLayer, int 
     FACET copy = source;
     copy.wFlags = uint16_t(source.wFlags & (FACET_TRANSPARENT | FACET_UNSHADED | FACET_WIREFRAME | FACET_FINISHMASK));
     // A piece of a piece comes from the first facet.
-    LAYER* origin = Facet_PieceOrigin(sourceLayer, sourceFacet);
-    if (origin) {
-        copy.iOriginFacet = source.iOriginFacet;
-    } else {
+    int32_t originFacet = 0;
+    LAYER* origin = Facet_PieceOrigin(sourceLayer, sourceFacet, &originFacet);
+    if (!origin) {
         origin = sourceLayer;
-        copy.iOriginFacet = sourceFacet;
+        originFacet = sourceFacet;
     }
-    if (!Facet_SetPieceOrigin(g, index, origin)) return -1;
+    if (!Facet_SetPieceOrigin(g, index, origin, originFacet)) return -1;
     if (count <= 4) {
         std::memset(copy.iNode, 0, sizeof copy.iNode);
         for (int k = 0; k < count; ++k) copy.iNode[k] = list[size_t(k)];

@@ -1787,10 +1787,12 @@ void GoSelectGeometrie(const uint8_t* visible)
             if (!visible[e]) continue;
             const LAYER* el = pPriority[e].layer;
             const FACET* f = Priority_Facet(e);
-            const LAYER* origin = el == pLayer[LAYER_SLOT_GHOST] ? Facet_PieceOrigin(el, pPriority[e].facet) : nullptr;
+            int32_t originFacet = 0;
+            const LAYER* origin =
+                el == pLayer[LAYER_SLOT_GHOST] ? Facet_PieceOrigin(el, pPriority[e].facet, &originFacet) : nullptr;
             const LAYER* owner = origin ? origin : el;
             if (owner != l) continue;
-            const FACET* src = owner == el ? f : &l->pFacet[f->iOriginFacet];
+            const FACET* src = owner == el ? f : &l->pFacet[originFacet];
             const uint32_t* w = FACET_NodeWords(src);
             for (int k = 0; k < FACET_NodeCount(src); ++k) marks[w[k] & NODEWORD_INDEX] = 1;
             any = true;

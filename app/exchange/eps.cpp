@@ -650,10 +650,11 @@ void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
     AppendPut(out, corners.FacetRoom(), [&](char* p) { return corners.Facet(p, f, words, flags, entry.light); });
     if (flags & POV_OBJECTWIREFRAMES) {
         LAYER* layer = entry.layer;
-        LAYER* origin = Facet_PieceOrigin(layer, entry.facet);
+        int32_t originFacet = 0;
+        LAYER* origin = Facet_PieceOrigin(layer, entry.facet, &originFacet);
         const bool piece = origin != nullptr;
         LAYER* sourceLayer = piece ? origin : layer;
-        const int sourceFacet = piece ? f->iOriginFacet : entry.facet;
+        const int sourceFacet = piece ? originFacet : entry.facet;
         if (sourceFacet < 0 || sourceFacet >= sourceLayer->iNbFacet)
             return;
         if (!(sourceLayer->pFacet[sourceFacet].wFlags & FACET_WIREFRAME) || sourceLayer->iNbObject <= 0)

@@ -86,15 +86,15 @@ static float GetF(const uint8_t* p, bool big)
 
 // ---- Host form of the facet record.
 
-void Facet_ToHostStored(const FACET* f, uint8_t s[68])
+void Facet_ToHostStored(const FACET* f, const FACETSPARE& spare, uint8_t s[68])
 {
     std::memset(s, 0, 68);
     std::memcpy(s + 0, &f->wFlags, 2);
-    std::memcpy(s + 2, f->pad, 2);
+    std::memcpy(s + 2, spare.pad, 2);
     std::memcpy(s + 4, &f->iColor, 4);
     s[8] = f->bAttr;
     s[9] = f->bState;
-    std::memcpy(s + 10, f->unused, 2);
+    std::memcpy(s + 10, spare.unused, 2);
     std::memcpy(s + 12, &f->flZMin, 4);
     std::memcpy(s + 16, &f->flZMax, 4);
     std::memcpy(s + 20, &f->sLeft, 2);
@@ -106,18 +106,21 @@ void Facet_ToHostStored(const FACET* f, uint8_t s[68])
         std::memcpy(s + 44, &f->poly.iNbNode, 4);
     else
         std::memcpy(s + 44, f->iNode, 16);
-    std::memcpy(s + 64, &f->iOriginFacet, 4);
+    std::memcpy(s + 64, &spare.iOriginFacet, 4);
 }
 
-void Facet_FromHostStored(FACET* f, const uint8_t s[68])
+void Facet_FromHostStored(FACET* f, FACETSPARE* spare, const uint8_t s[68])
 {
     std::memset(f, 0, sizeof *f);
     std::memcpy(&f->wFlags, s + 0, 2);
-    std::memcpy(f->pad, s + 2, 2);
     std::memcpy(&f->iColor, s + 4, 4);
     f->bAttr = s[8];
     f->bState = s[9];
-    std::memcpy(f->unused, s + 10, 2);
+    if (spare) {
+        std::memcpy(spare->pad, s + 2, 2);
+        std::memcpy(spare->unused, s + 10, 2);
+        std::memcpy(&spare->iOriginFacet, s + 64, 4);
+    }
     std::memcpy(&f->flZMin, s + 12, 4);
     std::memcpy(&f->flZMax, s + 16, 4);
     std::memcpy(&f->sLeft, s + 20, 2);
@@ -129,49 +132,66 @@ void Facet_FromHostStored(FACET* f, const uint8_t s[68])
         std::memcpy(&f->poly.iNbNode, s + 44, 4);
     else
         std::memcpy(f->iNode, s + 44, 16);
-    std::memcpy(&f->iOriginFacet, s + 64, 4);
 }
 
-// The facet of the layer (its record at f, its crease weights from the layer's facet `index`).
+// The facet of the layer (its record at f, its crease weights and spare fields from the layer's facet `index`).
 static void FacetToStored(const LAYER* layer, int index, const FACET* f, uint8_t s[68], bool big)
 {
+    FACETSPARE spare = Facet_Spare(layer, index);
     if (big) {
         FACETCREASE crease = Facet_Creases(layer, index);
-        Facet_ConvertEndian(const_cast<FACET*>(f), s, 0, &crease);
+        Facet_ConvertEndian(const_cast<FACET*>(f), s, 0, &crease, &spare);
     } else {
-        Facet_ToHostStored(f, s);
+        Facet_ToHostStored(f, spare, s);
     }
 }
 
-// The facet read with its crease weights (all 0 in the host form, which keeps the plane there).
-static void FacetFromStored(FACET* f, FACETCREASE* crease, const uint8_t s[68], bool big)
+// What a stored facet holds beside its record: its crease weights (all 0 in the host form, which keeps the plane
+// there) and its spare fields.
+struct FacetSides {
+    FACETCREASE crease{};
+    FACETSPARE spare{};
+};
+
+static void FacetFromStored(FACET* f, FacetSides* sides, const uint8_t s[68], bool big)
 {
     // Reading the big-endian form leaves the stored bytes as they are.
-    *crease = FACETCREASE{};
+    *sides = FacetSides{};
     if (big)
-        Facet_ConvertEndian(f, const_cast<uint8_t*>(s), 1, crease);
+        Facet_ConvertEndian(f, const_cast<uint8_t*>(s), 1, &sides->crease, &sides->spare);
     else
-        Facet_FromHostStored(f, s);
+        Facet_FromHostStored(f, &sides->spare, s);
 }
 
-// The crease weights of facets read in parts, kept for the layer once the parts are read: a facet's weights are
-// rarely not 0 (only a subdivision cage's), and the layer keeps none until one is.
-struct ReadCreases {
+// The crease weights and spare fields of facets read in parts, kept for the layer once the parts are read: they
+// are rarely not 0 (weights only a subdivision cage's), and the layer keeps no table until one is.
+struct ReadSides {
     std::mutex lock;
-    std::vector<std::pair<int32_t, FACETCREASE>> found;
-    void Note(int32_t facet, const FACETCREASE& c)
+    std::vector<std::pair<int32_t, FACETCREASE>> creases;
+    std::vector<std::pair<int32_t, FACETSPARE>> spares;
+    void Note(int32_t facet, const FacetSides& s)
     {
-        if (c.w[0] == 0 && c.w[1] == 0 && c.w[2] == 0 && c.w[3] == 0)
+        const FACETCREASE& c = s.crease;
+        const FACETSPARE& p = s.spare;
+        const bool crease = c.w[0] != 0 || c.w[1] != 0 || c.w[2] != 0 || c.w[3] != 0;
+        const bool spare = p.pad[0] || p.pad[1] || p.unused[0] || p.unused[1] || p.iOriginFacet;
+        if (!crease && !spare)
             return;
         std::lock_guard<std::mutex> held(lock);
-        found.emplace_back(facet, c);
+        if (crease)
+            creases.emplace_back(facet, c);
+        if (spare)
+            spares.emplace_back(facet, p);
     }
-    // The facets from `from` on (read in now) given their weights; 0 when memory ran out.
+    // The facets from `from` on (read in now) given their weights and spare fields; 0 when memory ran out.
     int Put(LAYER* layer, int32_t from)
     {
-        Facet_DropCreasesFrom(layer, from);
-        for (const auto& [facet, c] : found)
+        Facet_DropSidesFrom(layer, from);
+        for (const auto& [facet, c] : creases)
             if (!Facet_SetCreases(layer, facet, c))
+                return 0;
+        for (const auto& [facet, p] : spares)
+            if (!Facet_SetSpare(layer, facet, p))
                 return 0;
         return 1;
     }
@@ -191,7 +211,7 @@ static uint16_t StoredFacetFlags(const uint8_t s[68], bool big)
         for (int b = 0; b < 256; ++b) {
             uint8_t rec[68] = {static_cast<uint8_t>(b)};
             FACET f;
-            Facet_ConvertEndian(&f, rec, 1, nullptr);
+            Facet_ConvertEndian(&f, rec, 1, nullptr, nullptr);
             t[static_cast<size_t>(b)] = static_cast<uint8_t>(f.wFlags);
         }
         return t;
@@ -369,7 +389,7 @@ void Facet_LayerToBloc(const LAYER* layer, uint8_t** position)
     p += 4;
     for (int i = 0; i < layer->iNbFacet; ++i) {
         const FACET* f = &layer->pFacet[i];
-        Facet_ToHostStored(f, p);
+        Facet_ToHostStored(f, Facet_Spare(layer, i), p);
         p += 68;
         if ((f->wFlags & FACET_POLYGON) && f->poly.iNbNode > 0) {
             std::memcpy(p, f->poly.pNodeList, static_cast<size_t>(f->poly.iNbNode) * 4);
@@ -405,7 +425,7 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
         }
     }
     layer->iNbFacet = 0;
-    Facet_DropCreasesFrom(layer, 0);  // the host form keeps none
+    Facet_DropSidesFrom(layer, 0);  // the host form keeps no weights
     if (count == 0)
         return start;
     if (!Facet_AddNb(layer, count))
@@ -413,8 +433,14 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
     p = start + 4;
     for (int32_t i = 0; i < count; ++i) {
         FACET* f = &layer->pFacet[i];
-        Facet_FromHostStored(f, p);
+        FACETSPARE spare;
+        Facet_FromHostStored(f, &spare, p);
         p += 68;
+        if (!Facet_SetSpare(layer, i, spare)) {
+            layer->iNbFacet = i;
+            Facet_DisposeHandle(layer);
+            return nullptr;
+        }
         if (f->wFlags & FACET_POLYGON) {
             int k = f->poly.iNbNode;
             f->poly.pNodeList = nullptr;
@@ -1420,7 +1446,7 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
         // asking for a block of its own) on several cores; the polygons and what follows the first one in turn.
         FACET* into = layer->pFacet + layer->iNbFacet;
         const int32_t firstRead = layer->iNbFacet;
-        ReadCreases creases;
+        ReadSides sides;
         const uint8_t* stored = r.p;
         const int record = static_cast<int>(sizeof(FACET));
         const int32_t plain = ReadInParts(r, into, facets, 68, record, [&](int32_t first, int32_t end) {
@@ -1429,9 +1455,9 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
                 if (StoredFacetFlags(s, big) & FACET_POLYGON)
                     return i;
                 FACET& f = into[i];
-                FACETCREASE crease;
-                FacetFromStored(&f, &crease, s, big);
-                creases.Note(firstRead + i, crease);
+                FacetSides read;
+                FacetFromStored(&f, &read, s, big);
+                sides.Note(firstRead + i, read);
                 if (shift) {
                     const int corners = (f.wFlags & FACET_TRIANGLE) ? 3 : 4;
                     for (int j = 0; j < corners; ++j)
@@ -1450,9 +1476,9 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
                 facetPages.Before(static_cast<long long>(i - plain) * record);
             }
             FACET& f = layer->pFacet[layer->iNbFacet];
-            FACETCREASE crease;
-            FacetFromStored(&f, &crease, r.p, big);
-            creases.Note(layer->iNbFacet, crease);
+            FacetSides read;
+            FacetFromStored(&f, &read, r.p, big);
+            sides.Note(layer->iNbFacet, read);
             r.p += 68;
             if (f.wFlags & FACET_POLYGON) {
                 int32_t k = f.poly.iNbNode;
@@ -1473,7 +1499,7 @@ static int ReadSectionRecords(Reader& r, BLOCPARAM* param, int options, SectionR
             ++layer->iNbFacet;
         }
         r.Discard(true);
-        if (!creases.Put(layer, firstRead))
+        if (!sides.Put(layer, firstRead))
             return 0;
         layer->wFlags |= LAYER_FACETSCHANGED;
         s.facetsRead = true;

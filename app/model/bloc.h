@@ -117,6 +117,7 @@ int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int node
                        uint8_t keepIdentity);
 void Object_SkipBloc(uint8_t** position, int16_t file, int bigEndian);
 
-// Host-order 68-byte form of a facet (the big-endian form is Facet_ConvertEndian's).
-void Facet_ToHostStored(const FACET* facet, uint8_t stored[68]);
-void Facet_FromHostStored(FACET* facet, const uint8_t stored[68]);
+// Host-order 68-byte form of a facet (the big-endian form is Facet_ConvertEndian's), with the spare fields its
+// layer keeps beside it (read into `spare`; null: not read).
+void Facet_ToHostStored(const FACET* facet, const FACETSPARE& spare, uint8_t stored[68]);
+void Facet_FromHostStored(FACET* facet, FACETSPARE* spare, const uint8_t stored[68]);

@@ -23,14 +23,14 @@ static uint32_t BE32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
-void Facet_FromOldStored(FACET* f, const uint8_t s[68], FACETCREASE* crease)
+void Facet_FromOldStored(FACET* f, const uint8_t s[68], FACETCREASE* crease, FACETSPARE* spare)
 {
     // The older big-endian record is the Windows record with every number and the flag word the other way round:
     // the one conversion turns either into the other, here into the host-order record.
     uint8_t host[kPcFacetSize];
     std::memcpy(host, s, sizeof host);
     Facet_ConvertPCtoMACIndian(host);
-    Facet_FromHostStored(f, host);
+    Facet_FromHostStored(f, spare, host);
     // The four words at +28 of this record are the crease weights, not a view cache.
     for (int i = 0; i < 4; ++i) {
         if (crease)
@@ -201,12 +201,13 @@ struct FileBloc {
             if (!Read(s, 68))
                 return false;
             FACET f;
+            FACETSPARE spare{};
             if (big)
-                Facet_FromOldStored(&f, s, nullptr);
+                Facet_FromOldStored(&f, s, nullptr, &spare);
             else
-                Facet_FromHostStored(&f, s);
+                Facet_FromHostStored(&f, &spare, s);
             uint8_t host[68];
-            Facet_ToHostStored(&f, host);
+            Facet_ToHostStored(&f, spare, host);
             Put(host, 68);
             if (f.wFlags & FACET_POLYGON) {
                 if (f.poly.iNbNode < 0 || f.poly.iNbNode > FACET_MAXNODES || 4ULL * f.poly.iNbNode > Left())

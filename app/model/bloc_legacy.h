@@ -12,6 +12,6 @@
 // checks leaves every layer as it was. A short read of the file is reported; the file is left open for the caller.
 int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int growth, int progress, int bigEndian);
 
-// The older 68-byte stored facet (big-endian files of versions 1 and 2) into a record, and its crease weights into
-// `crease` (null: not read).
-void Facet_FromOldStored(FACET* facet, const uint8_t stored[68], FACETCREASE* crease);
+// The older 68-byte stored facet (big-endian files of versions 1 and 2) into a record, its crease weights into
+// `crease` and its spare fields into `spare` (null: not read).
+void Facet_FromOldStored(FACET* facet, const uint8_t stored[68], FACETCREASE* crease, FACETSPARE* spare);

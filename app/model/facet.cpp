@@ -33,6 +33,8 @@ unsigned char bFacetTriangle = 0;
 
 static const int kFacet = static_cast<int>(sizeof(FACET));
 
+static int SetOriginLayer(LAYER* layer, int facet, LAYER* origin);
+
 // A layer's facets changed: the priority list is dropped and the 3D scene rebuilt.
 static void Facet_LayerChanged(LAYER* layer)
 {
@@ -60,9 +62,12 @@ static FACET* AppendRecord(LAYER* layer, unsigned char reserved)
     FACET* f = &layer->pFacet[layer->iNbFacet++];
     std::memset(f, 0, sizeof *f);
     if (layer->pPieceOrigin)
-        Facet_SetPieceOrigin(layer, layer->iNbFacet - 1, nullptr);
-    if (layer->pCrease)  // a table that reaches the new place had weights there; past it there are none
+        SetOriginLayer(layer, layer->iNbFacet - 1, nullptr);
+    // A side table that reaches the new place had an entry there; past it there is none.
+    if (layer->pCrease)
         Facet_SetCreases(layer, layer->iNbFacet - 1, FACETCREASE{});
+    if (layer->pSpare)
+        Facet_SetSpare(layer, layer->iNbFacet - 1, FACETSPARE{});
     Facet_LayerChanged(layer);
     return f;
 }
@@ -186,21 +191,25 @@ static void ShrinkFacets(LAYER* layer)
 }
 
 // The ghost layer's facet moved from one place to another keeps its layer of origin there; the place it left has
-// none.
+// none. Its facet of origin is among its spare fields, which move with its crease weights.
 static void MovePieceOrigin(LAYER* layer, int from, int to)
 {
     if (!layer->pPieceOrigin || from == to)
         return;
-    Facet_SetPieceOrigin(layer, to, Facet_PieceOrigin(layer, from));
-    Facet_SetPieceOrigin(layer, from, nullptr);
+    SetOriginLayer(layer, to, Facet_PieceOrigin(layer, from));
+    SetOriginLayer(layer, from, nullptr);
 }
 
-// The facet moved from one place to another keeps its crease weights there (the place left keeps what it had:
-// it is past the facets, or given the weights of the facet that comes to it).
-static void MoveCreases(LAYER* layer, int from, int to)
+// The facet moved from one place to another keeps its crease weights and spare fields there (the place left keeps
+// what it had: it is past the facets, or given those of the facet that comes to it).
+static void MoveSides(LAYER* layer, int from, int to)
 {
-    if (layer->pCrease && from != to)
+    if (from == to)
+        return;
+    if (layer->pCrease)
         Facet_SetCreases(layer, to, Facet_Creases(layer, from));
+    if (layer->pSpare)
+        Facet_SetSpare(layer, to, Facet_Spare(layer, from));
 }
 
 static void FreeSel(SELLIST* sel)
@@ -219,8 +228,8 @@ void Facet_Del(LAYER* layer, int i, unsigned char shrink)
     if (i != last)
         layer->pFacet[i] = layer->pFacet[last];
     MovePieceOrigin(layer, last, i);
-    MoveCreases(layer, last, i);
-    Facet_DropCreasesFrom(layer, last);
+    MoveSides(layer, last, i);
+    Facet_DropSidesFrom(layer, last);
     layer->iNbFacet = last;
     if (shrink)
         ShrinkFacets(layer);
@@ -335,7 +344,7 @@ void Facet_DisposeHandle(LAYER* layer)
     layer->iFacetCapacity = 0;
     if (layer->pPieceOrigin)
         AllocPtr2_(&layer->pPieceOrigin, 0, 0);
-    Facet_DropCreasesFrom(layer, 0);
+    Facet_DropSidesFrom(layer, 0);
     if (had && (!pLayer || layer != pLayer[LAYER_SLOT_GHOST]))
         Model_DisposePriorityList();
     FreeSel(&layer->selFacet);
@@ -410,10 +419,10 @@ int Facet_DelNode(LAYER* layer, const int32_t* map, int which)
             }
         }
         MovePieceOrigin(layer, i, kept);
-        MoveCreases(layer, i, kept);
+        MoveSides(layer, i, kept);
         layer->pFacet[kept++] = f;
     }
-    Facet_DropCreasesFrom(layer, kept);
+    Facet_DropSidesFrom(layer, kept);
     layer->iNbFacet = kept;
     if (deleted) {
         ShrinkFacets(layer);
@@ -1036,8 +1045,10 @@ void Facet_ShowNumber(LAYER* layer, int facet, const double* deviation)
     LAY_AutoChangeCur(layer);
 }
 
-LAYER* Facet_PieceOrigin(const LAYER* layer, int facet)
+LAYER* Facet_PieceOrigin(const LAYER* layer, int facet, int32_t* originFacet)
 {
+    if (originFacet)
+        *originFacet = Facet_Spare(layer, facet).iOriginFacet;
     if (!layer || !layer->pPieceOrigin || facet < 0)
         return nullptr;
     if (facet >= _msize(layer->pPieceOrigin) / static_cast<int>(sizeof(LAYER*)))
@@ -1045,46 +1056,92 @@ LAYER* Facet_PieceOrigin(const LAYER* layer, int facet)
     return layer->pPieceOrigin[facet];
 }
 
+namespace {
+
+bool NoneIn(const FACETCREASE& c) { return c.w[0] == 0 && c.w[1] == 0 && c.w[2] == 0 && c.w[3] == 0; }
+bool NoneIn(const FACETSPARE& s) { return !s.pad[0] && !s.pad[1] && !s.unused[0] && !s.unused[1] && !s.iOriginFacet; }
+
+// A table of entries by facet beside a layer's facets (its crease weights, its spare fields), made only once an
+// entry is not 0: an entry past its end, or of a layer without it, is 0.
+template <class T> T SideEntry(const LAYER* layer, T* const LAYER::*table, int facet)
+{
+    const T* t = layer ? layer->*table : nullptr;
+    if (!t || facet < 0 || facet >= _msize(t) / static_cast<int>(sizeof(T)))
+        return T{};
+    return t[facet];
+}
+
+template <class T> int SetSideEntry(LAYER* layer, T* LAYER::*table, int facet, const T& entry)
+{
+    if (!layer || facet < 0)
+        return 0;
+    constexpr int kEntry = static_cast<int>(sizeof(T));
+    T*& t = layer->*table;
+    const int have = t ? _msize(t) / kEntry : 0;
+    if (facet >= have) {
+        if (NoneIn(entry))
+            return 1;  // past the table: 0 already
+        // To the facets the layer has, and grown by half at least past them, so that facets given entries one by
+        // one do not copy the table each time.
+        const long long want =
+            std::max({static_cast<long long>(facet) + 1, have + have / 2 + 64LL, static_cast<long long>(layer->iNbFacet)});
+        if (!Heap_FitsBlock(want * kEntry) || !AllocPtr2_(&t, have * kEntry, static_cast<int>(want * kEntry)))
+            return 0;  // the grown entries zeroed
+    }
+    t[facet] = entry;
+    return 1;
+}
+
+template <class T> void DropSideFrom(LAYER* layer, T* LAYER::*table, int from)
+{
+    T*& t = layer->*table;
+    if (!t)
+        return;
+    const int have = _msize(t) / static_cast<int>(sizeof(T));
+    if (from <= 0)
+        AllocPtr2_(&t, 0, 0);
+    else if (from < have)
+        std::memset(static_cast<void*>(t + from), 0, static_cast<size_t>(have - from) * sizeof(T));
+}
+
+}  // namespace
+
 FACETCREASE Facet_Creases(const LAYER* layer, int facet)
 {
-    if (!layer || !layer->pCrease || facet < 0 || facet >= _msize(layer->pCrease) / int(sizeof(FACETCREASE)))
-        return FACETCREASE{};
-    return layer->pCrease[facet];
+    return SideEntry(layer, &LAYER::pCrease, facet);
 }
 
 int Facet_SetCreases(LAYER* layer, int facet, const FACETCREASE& weights)
 {
-    if (!layer || facet < 0)
-        return 0;
-    constexpr int kEntry = static_cast<int>(sizeof(FACETCREASE));
-    const int have = layer->pCrease ? _msize(layer->pCrease) / kEntry : 0;
-    if (facet >= have) {
-        if (weights.w[0] == 0 && weights.w[1] == 0 && weights.w[2] == 0 && weights.w[3] == 0)
-            return 1;  // past the table: no weights already
-        // To the facets the layer has, and grown by half at least past them, so that facets given weights one by
-        // one do not copy the table each time.
-        const long long want =
-            std::max({static_cast<long long>(facet) + 1, have + have / 2 + 64LL, static_cast<long long>(layer->iNbFacet)});
-        if (!Heap_FitsBlock(want * kEntry) ||
-            !AllocPtr2_(&layer->pCrease, have * kEntry, static_cast<int>(want * kEntry)))
-            return 0;  // the grown entries zeroed
-    }
-    layer->pCrease[facet] = weights;
-    return 1;
+    return SetSideEntry(layer, &LAYER::pCrease, facet, weights);
 }
 
 void Facet_DropCreasesFrom(LAYER* layer, int from)
 {
-    if (!layer || !layer->pCrease)
-        return;
-    const int have = _msize(layer->pCrease) / static_cast<int>(sizeof(FACETCREASE));
-    if (from <= 0)
-        AllocPtr2_(&layer->pCrease, 0, 0);
-    else if (from < have)
-        std::memset(layer->pCrease + from, 0, static_cast<size_t>(have - from) * sizeof(FACETCREASE));
+    if (layer)
+        DropSideFrom(layer, &LAYER::pCrease, from);
 }
 
-int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin)
+FACETSPARE Facet_Spare(const LAYER* layer, int facet)
+{
+    return SideEntry(layer, &LAYER::pSpare, facet);
+}
+
+int Facet_SetSpare(LAYER* layer, int facet, const FACETSPARE& spare)
+{
+    return SetSideEntry(layer, &LAYER::pSpare, facet, spare);
+}
+
+void Facet_DropSidesFrom(LAYER* layer, int from)
+{
+    if (!layer)
+        return;
+    DropSideFrom(layer, &LAYER::pCrease, from);
+    DropSideFrom(layer, &LAYER::pSpare, from);
+}
+
+// The ghost layer's table of the layers of origin alone.
+static int SetOriginLayer(LAYER* layer, int facet, LAYER* origin)
 {
     if (!layer || facet < 0)
         return 0;
@@ -1102,4 +1159,13 @@ int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin)
     }
     layer->pPieceOrigin[facet] = origin;
     return 1;
+}
+
+int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin, int32_t originFacet)
+{
+    if (!SetOriginLayer(layer, facet, origin))
+        return 0;
+    FACETSPARE spare = Facet_Spare(layer, facet);
+    spare.iOriginFacet = origin ? originFacet : 0;
+    return Facet_SetSpare(layer, facet, spare);
 }

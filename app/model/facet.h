@@ -24,10 +24,11 @@ void Facet_DelSelectionNoColor();
 void Facet_DelSelectionNoColorInLayer(LAYER* layer, int color);
 void Facet_DisposeHandle(LAYER* layer);
 // The layer of the facet that the layer's facet was cut from, for the pieces of the ghost layer; null for any
-// other facet.
-LAYER* Facet_PieceOrigin(const LAYER* layer, int facet);
-// Notes the layer of the facet that the layer's facet was cut from (null: none); 0 when memory ran out.
-int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin);
+// other facet. With originFacet, that facet's place in its layer as well.
+LAYER* Facet_PieceOrigin(const LAYER* layer, int facet, int32_t* originFacet = nullptr);
+// Notes the facet that the layer's facet was cut from, its layer and its place there (null: none); 0 when memory
+// ran out.
+int Facet_SetPieceOrigin(LAYER* layer, int facet, LAYER* origin, int32_t originFacet);
 int Facet_DelNode(LAYER* layer, const int32_t* map, int which);
 // The crease weights of the layer's facet (all 0 for a facet the layer keeps none for).
 FACETCREASE Facet_Creases(const LAYER* layer, int facet);
@@ -36,6 +37,13 @@ FACETCREASE Facet_Creases(const LAYER* layer, int facet);
 int Facet_SetCreases(LAYER* layer, int facet, const FACETCREASE& weights);
 // The facets from `from` on have no weights (all 0); from 0, the layer keeps none.
 void Facet_DropCreasesFrom(LAYER* layer, int from);
+// The spare fields of the layer's facet (all 0 for a facet the layer keeps none for).
+FACETSPARE Facet_Spare(const LAYER* layer, int facet);
+// Gives the layer's facet these spare fields; 0 when memory ran out (the fields as they were). A layer keeps them
+// beside its facets only once one of them is not 0.
+int Facet_SetSpare(LAYER* layer, int facet, const FACETSPARE& spare);
+// The facets from `from` on have neither weights nor spare fields (all 0); from 0, the layer keeps neither table.
+void Facet_DropSidesFrom(LAYER* layer, int from);
 
 void Facet_GetNormale(const LAYER* layer, int facet, float* x, float* y, float* z);
 void Facet_GetNormalePF(const LAYER* layer, const FACET* f, double* x, double* y, double* z);

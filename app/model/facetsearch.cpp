@@ -96,7 +96,8 @@ void ForEachHitPiece(LAYER* layer, int facet, int h, int v, Hit hit)
         if (p.layer != ghost || p.facet < 0 || p.facet >= ghost->iNbFacet)
             continue;
         const FACET* piece = &ghost->pFacet[p.facet];
-        if (Facet_PieceOrigin(ghost, p.facet) != layer || piece->iOriginFacet != facet)
+        int32_t originFacet = 0;
+        if (Facet_PieceOrigin(ghost, p.facet, &originFacet) != layer || originFacet != facet)
             continue;
         if (HitPolygon(ghost, piece, h, v) && !hit())
             return;

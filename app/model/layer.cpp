@@ -287,8 +287,8 @@ bool LAY_HoldsNothing(const LAYER* layer)
     const uintptr_t held =
         word(layer->pNode) | count(layer->iNbNode) | count(layer->iNodeCapacity) | word(layer->pVector) |
         count(layer->iNbVector) | word(layer->pFacet) | count(layer->iNbFacet) | count(layer->iFacetCapacity) |
-        word(layer->pPieceOrigin) | word(layer->pCrease) | word(layer->pObject) | count(layer->iNbObject) |
-        word(layer->pCotation) | count(layer->iNbCotation) | word(layer->pClipSeg) | count(layer->iNbClipSeg) |
+        word(layer->pPieceOrigin) | word(layer->pCrease) | word(layer->pSpare) | word(layer->pObject) |
+        count(layer->iNbObject) | word(layer->pCotation) | count(layer->iNbCotation) | word(layer->pClipSeg) | count(layer->iNbClipSeg) |
         word(layer->pEye) | word(layer->selNode.pList) | count(layer->selNode.iNb) | word(layer->selFacet.pList) |
         count(layer->selFacet.iNb) | word(layer->selCotation.pList) | count(layer->selCotation.iNb) |
         count(layer->iNbReserved);

@@ -103,16 +103,12 @@ struct LAYER;
 
 struct FACET {
     uint16_t wFlags;
-    uint8_t pad[2];
-    int32_t iColor;           // palette index 0 to 255
     uint8_t bAttr;            // face type (bits 0-5), bit 6, X-ray (bit 7)
     uint8_t bState;           // FACET_STATE_NOTPLANAR
-    uint8_t unused[2];
+    int32_t iColor;           // palette index 0 to 255
     float flZMin, flZMax;     // view cache: depth range
     int16_t sLeft, sRight, sTop, sBottom;   // view cache: screen box
     float plane[4];           // view cache: plane in eye coordinates
-    int32_t iOriginFacet;     // pieces of cut facets in the ghost layer: the facet they came from, in the layer
-                              // the ghost layer's own table names (Facet_PieceOrigin)
     union {
         uint32_t iNode[4];    // triangle or quadrangle: node words
         struct {
@@ -122,10 +118,21 @@ struct FACET {
         } poly;
     };
 };
-// Without padding: a facet is the largest part of a model's memory (the stored record is its own, 68 bytes). Only
-// the ghost layer's pieces have a layer of origin, and only a subdivision cage's facets weights on their edges:
-// both are kept beside the facets in their layer, not in every facet.
-static_assert(sizeof(FACET) == 64, "a FACET is 64 bytes");
+// Without padding: a facet is the largest part of a model's memory (the stored record is its own, 68 bytes). What
+// nearly every facet leaves 0 is kept beside the facets in their layer, not in every facet: a subdivision cage's
+// weights on its edges, and the stored bytes the program keeps without using them with a ghost layer's piece's
+// facet of origin.
+static_assert(sizeof(FACET) == 56, "a FACET is 56 bytes");
+
+// The fields of a stored facet that the program keeps as they were read but does not use (the two bytes after the
+// flags and the two after the state), and the facet a piece of a cut facet in the ghost layer came from, in the
+// layer the ghost layer's own table names (Facet_PieceOrigin); stored as it is.
+struct FACETSPARE {
+    uint8_t pad[2];
+    uint8_t unused[2];
+    int32_t iOriginFacet;
+};
+static_assert(sizeof(FACETSPARE) == 8, "two words");
 
 // The crease weights of a facet of a subdivision cage: slot i is the weight of the edge from node i to the next (a
 // polygon keeps one weight for all its edges in slot 0). Stored where the document keeps its view cache of the
@@ -209,6 +216,7 @@ struct LAYER {
     SELLIST selFacet;
     SELLIST selCotation;
     FACETCREASE* pCrease;           // the facets' crease weights, by facet; past its end, or without it, 0
+    FACETSPARE* pSpare;             // the facets' spare fields, by facet; past its end, or without it, 0
     LAYER** pPieceOrigin;           // the ghost layer: for each facet, the layer of the facet its piece came from
     int32_t iNbReserved;
     void* pReserved2;

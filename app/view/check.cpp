@@ -360,7 +360,7 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
             if (layer->iNbFacet <= 0) {
                 AllocPtr2_(&layer->pFacet, 0, 0);
                 layer->iNbFacet = 0;
-                Facet_DropCreasesFrom(layer, 0);
+                Facet_DropSidesFrom(layer, 0);
             } else {
                 AllocPtr2_(&layer->pFacet, -1, layer->iNbFacet * int(sizeof(FACET)));
             }
@@ -371,7 +371,7 @@ int Model_CheckFacets(LAYER* layer, int repair, int a, int n)
             Model_ReportFindingOf(804, {LAY_NameUtf8(layer), Num(layer->iNbFacet), Num(capacity)}, a, n);
         if (repair) {
             layer->iNbFacet = capacity;
-            Facet_DropCreasesFrom(layer, capacity);
+            Facet_DropSidesFrom(layer, capacity);
         }
         fault = 1;
     }

@@ -357,15 +357,20 @@ void OptimizeFacets(LAYER* layer, const int32_t* map, int nbOld)
         AllocPtr2_(&out, -1, kept * int(sizeof(FACET)));
     layer->pFacet = out;
     layer->iNbFacet = kept;
-    // The crease weights follow their facets to their new places.
-    if (layer->pCrease) {
-        std::vector<FACETCREASE> moved(static_cast<size_t>(kept));
+    // The crease weights and spare fields follow their facets to their new places.
+    if (layer->pCrease || layer->pSpare) {
+        std::vector<FACETCREASE> creases(static_cast<size_t>(kept));
+        std::vector<FACETSPARE> spares(static_cast<size_t>(kept));
         for (int i = 0; i < n; ++i)
-            if (newIndex[size_t(i)] >= 0)
-                moved[size_t(newIndex[size_t(i)])] = Facet_Creases(layer, i);
-        Facet_DropCreasesFrom(layer, 0);
-        for (int i = 0; i < kept; ++i)
-            Facet_SetCreases(layer, i, moved[size_t(i)]);
+            if (newIndex[size_t(i)] >= 0) {
+                creases[size_t(newIndex[size_t(i)])] = Facet_Creases(layer, i);
+                spares[size_t(newIndex[size_t(i)])] = Facet_Spare(layer, i);
+            }
+        Facet_DropSidesFrom(layer, 0);
+        for (int i = 0; i < kept; ++i) {
+            Facet_SetCreases(layer, i, creases[size_t(i)]);
+            Facet_SetSpare(layer, i, spares[size_t(i)]);
+        }
     }
     // The facet selection follows the facets to their new places; removed facets leave it.
     SELLIST& sel = layer->selFacet;

@@ -1945,8 +1945,9 @@ TEST_F(NatifTest, ADocumentOfEveryKindOfRecordComesBackAsItWasSaved) {
   Pov_AllDelete();
 }
 
-// A cage's crease weights are kept beside its facets, not in them: saved and opened again, each facet has its own,
-// after a deletion that moved a facet to another place, and a layer whose edges are all smooth keeps none.
+// A cage's crease weights are kept beside its facets, not in them, and so are the stored bytes a facet keeps
+// without using them: saved and opened again, each facet has its own, after a deletion that moved a facet to
+// another place, and a layer whose edges are all smooth and whose bytes are all 0 keeps neither table.
 TEST_F(NatifTest, ACagesCreaseWeightsTravelWithTheDocument) {
   ASSERT_EQ(Load(Save()), 1);
   LAYER* cage = TriangleLayer(1, "Cage", 0);
@@ -1954,6 +1955,8 @@ TEST_F(NatifTest, ACagesCreaseWeightsTravelWithTheDocument) {
   for (int k = 0; k < 2; ++k) ASSERT_EQ(Facet_Add(cage, 1, 3, 4, 0, 1, 3, 2, nullptr, 0, 0), 1);
   ASSERT_EQ(Facet_SetCreases(cage, 1, FACETCREASE{{0.5f, 0, 2, 0}}), 1);
   ASSERT_EQ(Facet_SetCreases(cage, 2, FACETCREASE{{0, 1, 0, 7}}), 1);
+  const FACETSPARE spare{{0x12, 0x34}, {0x56, 0x78}, 0x01020304};
+  ASSERT_EQ(Facet_SetSpare(cage, 2, spare), 1);
   Facet_Del(cage, 0, 0);  // the last facet takes the first one's place, with its weights
   TriangleLayer(2, "Plain", 5);
   const Bytes doc = Save();
@@ -1963,8 +1966,12 @@ TEST_F(NatifTest, ACagesCreaseWeightsTravelWithTheDocument) {
   const float want[2][4] = {{0, 1, 0, 7}, {0.5f, 0, 2, 0}};
   for (int f = 0; f < 2; ++f)
     for (int k = 0; k < 4; ++k) EXPECT_EQ(Facet_Creases(read, f).w[k], want[f][k]) << f << " " << k;
+  const FACETSPARE first = Facet_Spare(read, 0);
+  EXPECT_EQ(std::memcmp(&first, &spare, sizeof spare), 0);
+  EXPECT_EQ(Facet_Spare(read, 1).iOriginFacet, 0);
   const LAYER* plain = LAY_GetPtr(2);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->pCrease, nullptr);
+  EXPECT_EQ(plain->pSpare, nullptr);
   EXPECT_EQ(ChunkDifferences(Save(), doc), "");
 }

@@ -87,7 +87,7 @@ Bytes Geom() {
     f.iNode[1] = 1;
     f.iNode[2] = 2;
     uint8_t s[68];
-    Facet_ToHostStored(&f, s);
+    Facet_ToHostStored(&f, FACETSPARE{}, s);
     b.insert(b.end(), s, s + 68);
     PutLE(b, 0);  // objects
     PutLE(b, 0);  // dimensions

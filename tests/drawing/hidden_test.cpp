@@ -156,8 +156,9 @@ protected:
     }
     // The user facet an entry draws.
     static int Origin(int entry) {
-        const FACET* f = Priority_Facet(entry);
-        return pPriority[entry].layer == pLayer[LAYER_SLOT_GHOST] ? f->iOriginFacet : pPriority[entry].facet;
+        int32_t originFacet = 0;
+        return Facet_PieceOrigin(pPriority[entry].layer, pPriority[entry].facet, &originFacet) ? originFacet
+                                                                                               : pPriority[entry].facet;
     }
     std::vector<int> Origins() {
         std::vector<int> o;

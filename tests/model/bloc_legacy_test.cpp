@@ -206,7 +206,6 @@ TEST(OldFacetRecord, ReadsBackEveryStoredField)
         FACET f;
         std::memset(&f, 0, sizeof f);
         f.wFlags = c.flags;
-        f.pad[0] = 0x12, f.pad[1] = 0x34;
         f.iColor = 201;
         f.bAttr = 0x85, f.bState = 1;
         f.flZMin = -1.5f, f.flZMax = 7.25f;
@@ -217,14 +216,16 @@ TEST(OldFacetRecord, ReadsBackEveryStoredField)
         } else {
             f.iNode[0] = 5, f.iNode[1] = 6 | NODEWORD_VIRTUAL, f.iNode[2] = 70000, f.iNode[3] = 2;
         }
-        f.iOriginFacet = 0x01020304;
+        const FACETSPARE spare{{0x12, 0x34}, {0x56, 0x78}, 0x01020304};
         uint8_t s[68];
-        OldStoredFacet(f, s, crease);
+        OldStoredFacet(f, s, crease, spare);
         FACET back;
         FACETCREASE creaseBack;
-        Facet_FromOldStored(&back, s, &creaseBack);
+        FACETSPARE spareBack;
+        Facet_FromOldStored(&back, s, &creaseBack, &spareBack);
         EXPECT_EQ(back.wFlags, c.flags);
-        EXPECT_EQ(std::memcmp(back.pad, f.pad, 2), 0);
+        EXPECT_EQ(std::memcmp(spareBack.pad, spare.pad, 2), 0);
+        EXPECT_EQ(std::memcmp(spareBack.unused, spare.unused, 2), 0);
         EXPECT_EQ(back.iColor, 201);
         EXPECT_EQ(back.bAttr, 0x85);
         EXPECT_EQ(back.bState, 1);
@@ -243,6 +244,6 @@ TEST(OldFacetRecord, ReadsBackEveryStoredField)
         } else {
             EXPECT_EQ(std::memcmp(back.iNode, f.iNode, sizeof f.iNode), 0);
         }
-        EXPECT_EQ(back.iOriginFacet, 0x01020304);
+        EXPECT_EQ(spareBack.iOriginFacet, 0x01020304);
     }
 }

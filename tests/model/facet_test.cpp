@@ -228,7 +228,16 @@ TEST_F(FacetTest, StoredBytes)
     f.iNode[1] = 2;
     f.iNode[2] = 0x80000003;
     uint8_t s[68];
-    Facet_ConvertEndian(&f, s, 0, nullptr);
+    // The spare fields kept beside the facet go to their stored places as they are.
+    FACETSPARE spare = {{0x12, 0x34}, {0x56, 0x78}, 0x01020304};
+    Facet_ConvertEndian(&f, s, 0, nullptr, &spare);
+    EXPECT_EQ(s[2], 0x12);
+    EXPECT_EQ(s[3], 0x34);
+    EXPECT_EQ(s[10], 0x56);
+    EXPECT_EQ(s[11], 0x78);
+    int32_t origin;
+    std::memcpy(&origin, s + 64, 4);
+    EXPECT_EQ(origin, 0x01020304);
     // transparent at bit 7, triangle at bit 4, wireframe at bit 2, finish 2 in bits 1-0
     EXPECT_EQ(s[0], 0x80 | 0x10 | 0x04 | 0x02);
     EXPECT_EQ(s[1], 0x01);
@@ -240,7 +249,9 @@ TEST_F(FacetTest, StoredBytes)
     const uint8_t nodes[12] = {0x40, 0, 0, 1, 0, 0, 0, 2, 0x80, 0, 0, 3};
     EXPECT_EQ(std::memcmp(s + 44, nodes, 12), 0);
     FACET back;
-    Facet_ConvertEndian(&back, s, 1, nullptr);
+    FACETSPARE spareBack{};
+    Facet_ConvertEndian(&back, s, 1, nullptr, &spareBack);
+    EXPECT_EQ(std::memcmp(&spareBack, &spare, sizeof spare), 0);
     EXPECT_EQ(back.wFlags, f.wFlags);
     EXPECT_EQ(back.iColor, 200);
     EXPECT_EQ(back.iNode[2], 0x80000003u);
@@ -249,19 +260,20 @@ TEST_F(FacetTest, StoredBytes)
     FACET p = {};
     p.wFlags = FACET_POLYGON;
     p.poly.iNbNode = 7;
-    Facet_ConvertEndian(&p, s, 0, nullptr);
+    Facet_ConvertEndian(&p, s, 0, nullptr, nullptr);
     EXPECT_EQ(s[0], 0x20);
+    EXPECT_EQ(s[2] | s[3] | s[10] | s[11] | s[64] | s[65] | s[66] | s[67], 0);  // no spare fields: 0
     const uint8_t count[4] = {0, 0, 0, 7};
     EXPECT_EQ(std::memcmp(s + 44, count, 4), 0);
     for (int i = 48; i < 64; ++i)
         EXPECT_EQ(s[i], 0) << i;   // no address is written
-    Facet_ConvertEndian(&back, s, 1, nullptr);
+    Facet_ConvertEndian(&back, s, 1, nullptr, nullptr);
     EXPECT_EQ(back.poly.iNbNode, 7);
     EXPECT_EQ(back.poly.pNodeList, nullptr);
 }
 
-// The ghost layer keeps, beside its facets, the layer each piece was cut from: a facet added to it later, or after
-// its facets were put away, is a facet of no origin, and no other layer has a table at all.
+// The ghost layer keeps, beside its facets, the layer and the facet each piece was cut from: a facet added to it
+// later, or after its facets were put away, is a facet of no origin, and no other layer has a table at all.
 TEST_F(FacetTest, GhostPiecesKeepTheirOriginBesideThem)
 {
     LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
@@ -270,30 +282,39 @@ TEST_F(FacetTest, GhostPiecesKeepTheirOriginBesideThem)
         Node_AddLone(ghost, p.x, p.y, p.z, 0);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
-    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 0, layer), 1);
-    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 2, layer), 1);
-    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 5000, layer), 1);  // past the table: it grows, keeping what it held
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 0, layer, 7), 1);
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 2, layer, 0), 1);
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 5000, layer, 9), 1);  // past the table: it grows, keeping what it held
     struct Case {
         const LAYER* in;
         int facet;
         const LAYER* origin;
+        int32_t originFacet;
     };
-    const Case cases[] = {{ghost, 0, layer}, {ghost, 1, nullptr}, {ghost, 2, layer}, {ghost, 4999, nullptr},
-                          {ghost, 5000, layer}, {ghost, -1, nullptr}, {ghost, 1 << 28, nullptr},
-                          {layer, 0, nullptr}, {nullptr, 0, nullptr}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Facet_PieceOrigin(c.in, c.facet), c.origin) << c.facet;
-    EXPECT_EQ(Facet_SetPieceOrigin(ghost, -1, layer), 0);
+    const Case cases[] = {{ghost, 0, layer, 7}, {ghost, 1, nullptr, 0}, {ghost, 2, layer, 0},
+                          {ghost, 4999, nullptr, 0}, {ghost, 5000, layer, 9}, {ghost, -1, nullptr, 0},
+                          {ghost, 1 << 28, nullptr, 0}, {layer, 0, nullptr, 0}, {nullptr, 0, nullptr, 0}};
+    for (const Case& c : cases) {
+        int32_t originFacet = -1;
+        EXPECT_EQ(Facet_PieceOrigin(c.in, c.facet, &originFacet), c.origin) << c.facet;
+        EXPECT_EQ(originFacet, c.originFacet) << c.facet;
+    }
+    EXPECT_EQ(Facet_SetPieceOrigin(ghost, -1, layer, 1), 0);
+    EXPECT_EQ(layer->pPieceOrigin, nullptr);
+    EXPECT_EQ(layer->pSpare, nullptr);
 
     // The partition tree gives its pieces back by their count: a facet added in their place has no origin.
     ghost->iNbFacet = 0;
     ASSERT_EQ(Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 1, 0), 1);  // in the room the pieces left
-    EXPECT_EQ(Facet_PieceOrigin(ghost, 0), nullptr);
+    int32_t originFacet = -1;
+    EXPECT_EQ(Facet_PieceOrigin(ghost, 0, &originFacet), nullptr);
+    EXPECT_EQ(originFacet, 0);
     EXPECT_EQ(Facet_PieceOrigin(ghost, 2), layer);
 
-    // Putting the facets away puts their table away.
+    // Putting the facets away puts their tables away.
     Facet_DisposeHandle(ghost);
     EXPECT_EQ(ghost->pPieceOrigin, nullptr);
+    EXPECT_EQ(ghost->pSpare, nullptr);
     ASSERT_EQ(Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
     EXPECT_EQ(Facet_PieceOrigin(ghost, 0), nullptr);
     EXPECT_EQ(ghost->pPieceOrigin, nullptr);
@@ -342,7 +363,8 @@ TEST_F(FacetTest, AFacetAddedEmptiesTheGhostLayerOfEachThingItHolds)
 }
 
 // The ghost layer's table of origins follows its facets when some are deleted: the last facet moved into the
-// place of a deleted one, and the facets after a dropped one moved down, keep the layer they were cut from.
+// place of a deleted one, and the facets after a dropped one moved down, keep the layer and facet they were cut
+// from.
 TEST_F(FacetTest, GhostPiecesKeepTheirOriginWhenFacetsAreDeleted)
 {
     LAYER* ghost = pLayer[LAYER_SLOT_GHOST];
@@ -357,14 +379,16 @@ TEST_F(FacetTest, GhostPiecesKeepTheirOriginWhenFacetsAreDeleted)
     LAYER* const origins[5] = {other, nullptr, other, third, layer};
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(Facet_Add(ghost, 1, 10 + i, 3, corners[i][0], corners[i][1], corners[i][2], 0, nullptr, 0, 0), 1);
-        ASSERT_EQ(Facet_SetPieceOrigin(ghost, i, origins[i]), 1);
+        ASSERT_EQ(Facet_SetPieceOrigin(ghost, i, origins[i], 100 + i), 1);
     }
     auto expect = [&](std::initializer_list<std::pair<int, LAYER*>> facets, const char* step) {
         ASSERT_EQ(ghost->iNbFacet, static_cast<int>(facets.size())) << step;
         int i = 0;
         for (const auto& [color, origin] : facets) {
             EXPECT_EQ(ghost->pFacet[i].iColor, color) << step << ", facet " << i;
-            EXPECT_EQ(Facet_PieceOrigin(ghost, i), origin) << step << ", facet " << i;
+            int32_t originFacet = -1;
+            EXPECT_EQ(Facet_PieceOrigin(ghost, i, &originFacet), origin) << step << ", facet " << i;
+            EXPECT_EQ(originFacet, origin ? 100 + color - 10 : 0) << step << ", facet " << i;
             ++i;
         }
     };
@@ -382,8 +406,9 @@ TEST_F(FacetTest, GhostPiecesKeepTheirOriginWhenFacetsAreDeleted)
     expect({{14, layer}, {12, other}, {20, nullptr}}, "added after");
 }
 
-// A facet's crease weights are kept beside it in its layer: they follow it when a deletion moves it, go with it,
-// and a facet added later starts smooth; a layer given only smooth weights keeps none at all.
+// A facet's crease weights and spare fields are kept beside it in its layer: they follow it when a deletion moves
+// it, go with it, and a facet added later starts smooth, its spare fields 0; a layer given only smooth weights and
+// spare fields of 0 keeps no table at all.
 TEST_F(FacetTest, CreaseWeightsFollowTheirFacets)
 {
     // Colours name the facets; the fifth node is in the second and third facets only.
@@ -393,15 +418,22 @@ TEST_F(FacetTest, CreaseWeightsFollowTheirFacets)
                             corners[i][3], nullptr, 0, 0),
                   1);
     ASSERT_EQ(Facet_SetCreases(layer, 0, FACETCREASE{}), 1);
+    ASSERT_EQ(Facet_SetSpare(layer, 0, FACETSPARE{}), 1);
     EXPECT_EQ(layer->pCrease, nullptr);
-    for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(layer->pSpare, nullptr);
+    for (int i = 1; i < 4; ++i) {
         ASSERT_EQ(Facet_SetCreases(layer, i, FACETCREASE{{float(i), 0, 0, 0.5f}}), 1);
+        ASSERT_EQ(Facet_SetSpare(layer, i, FACETSPARE{{uint8_t(i), 0}, {0, 0x80}, 0}), 1);
+    }
     auto expect = [&](std::initializer_list<std::pair<int, float>> facets, const char* step) {
         ASSERT_EQ(layer->iNbFacet, static_cast<int>(facets.size())) << step;
         int i = 0;
         for (const auto& [color, weight] : facets) {
             EXPECT_EQ(layer->pFacet[i].iColor, color) << step << ", facet " << i;
             EXPECT_EQ(Facet_Creases(layer, i).w[0], weight) << step << ", facet " << i;
+            const FACETSPARE spare = Facet_Spare(layer, i);
+            EXPECT_EQ(spare.pad[0], uint8_t(weight)) << step << ", facet " << i;
+            EXPECT_EQ(spare.unused[1], weight != 0 ? 0x80 : 0) << step << ", facet " << i;
             ++i;
         }
     };
@@ -415,4 +447,5 @@ TEST_F(FacetTest, CreaseWeightsFollowTheirFacets)
     EXPECT_EQ(Facet_Creases(layer, 2).w[3], 0.0f);
     Facet_DisposeHandle(layer);
     EXPECT_EQ(layer->pCrease, nullptr);
+    EXPECT_EQ(layer->pSpare, nullptr);
 }

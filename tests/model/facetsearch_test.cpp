@@ -97,8 +97,7 @@ TEST_F(SearchTest, ClippedFacetsAreFoundThroughTheirPieces)
         ghost->pNode[ghost->iNbNode - 1].ys = p.y;
     }
     Facet_Add(ghost, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
-    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 0, l), 1);
-    ghost->pFacet[0].iOriginFacet = 0;
+    ASSERT_EQ(Facet_SetPieceOrigin(ghost, 0, l, 0), 1);
     AllocPtr2_(&pPriority, 0, static_cast<int>(sizeof(PRIORITY)));
     pPriority[0] = {0, 0, ghost, 0};
     iNbPriority = 1;

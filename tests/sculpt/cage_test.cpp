@@ -395,10 +395,10 @@ TEST_F(Cage, CreaseWeightsOfEdgesAndTheirStoredForm)
     FACETCREASE written = Facet_Creases(layer, q);
     written.w[3] = -2.0f;
     written.w[0] = std::nanf("");
-    Facet_ConvertEndian(&layer->pFacet[q], stored, 0, &written);
+    Facet_ConvertEndian(&layer->pFacet[q], stored, 0, &written, nullptr);
     FACET back{};
     FACETCREASE read{};
-    Facet_ConvertEndian(&back, stored, 1, &read);
+    Facet_ConvertEndian(&back, stored, 1, &read, nullptr);
     EXPECT_EQ(read.w[1], 5.0f);
     EXPECT_EQ(read.w[0], 0.0f);
     EXPECT_EQ(read.w[3], 0.0f);

@@ -450,10 +450,13 @@ TEST_F(UndoTest, ACagesCreaseWeightsComeBackWithItsFacets)
     Facet_Add(l, 0, 3, 3, 0, 1, 2, 0, nullptr, 0, 0);
     Facet_Add(l, 0, 3, 3, 0, 2, 3, 0, nullptr, 0, 0);
     ASSERT_TRUE(Facet_SetCreases(l, 1, FACETCREASE{{0.5f, 0.0f, 2.0f, 0.0f}}));
+    // The stored bytes a facet keeps without using them come back with it as well.
+    const FACETSPARE spare{{0x12, 0x34}, {0x56, 0x78}, 0x01020304};
+    ASSERT_TRUE(Facet_SetSpare(l, 1, spare));
     Undo_AddToUndo(1, 1, 444, 1, UNDO_FACETS);
     // The weights dropped and the first facet recoloured: undo gives the weights back.
     ASSERT_TRUE(Facet_SetCreases(l, 1, FACETCREASE{{1.0f, 1.0f, 1.0f, 0.0f}}));
-    Facet_DropCreasesFrom(l, 0);
+    Facet_DropSidesFrom(l, 0);
     l->pFacet[0].iColor = 9;
     UNDO_Undo(pUndoSystem, 1);
     ASSERT_EQ(l->iNbFacet, 2);
@@ -461,11 +464,15 @@ TEST_F(UndoTest, ACagesCreaseWeightsComeBackWithItsFacets)
     EXPECT_EQ(back.w[0], 0.5f);
     EXPECT_EQ(back.w[2], 2.0f);
     EXPECT_EQ(Facet_Creases(l, 0).w[0], 0.0f);
+    const FACETSPARE spareBack = Facet_Spare(l, 1);
+    EXPECT_EQ(std::memcmp(&spareBack, &spare, sizeof spare), 0);
+    EXPECT_EQ(Facet_Spare(l, 0).iOriginFacet, 0);
     // Redo gives the smooth facets of the change.
     UNDO_Redo(pUndoSystem);
     EXPECT_EQ(l->pFacet[0].iColor, 9);
     EXPECT_EQ(Facet_Creases(l, 1).w[0], 0.0f);
     EXPECT_EQ(Facet_Creases(l, 1).w[2], 0.0f);
+    EXPECT_EQ(l->pSpare, nullptr);
 }
 
 TEST_F(UndoTest, AStepSettledAfterItsCommandIsKeptOnlyWhenTheCommandChangedSomething)
