@@ -583,6 +583,15 @@ std::vector<uint64_t> describe(const NkMesh& source, const NkMesh& t, const NkRi
     return d;
 }
 
+// Two levels built one from the other, each with what its source keeps of it.
+std::vector<uint64_t> describeTwoLevels(const NkMesh& base, const NkMesh& one, const NkMesh& two)
+{
+    std::vector<uint64_t> d = describe(base, one, nullptr);
+    const std::vector<uint64_t> next = describe(one, two, nullptr);
+    d.insert(d.end(), next.begin(), next.end());
+    return d;
+}
+
 // A closed surface of triangles: a torus of w x h quadrangles, each cut into two.
 MeshInput triangleTorus(int w, int h)
 {
@@ -744,12 +753,7 @@ TEST_F(SubdivisionTest, ALevelInOrderKeepsWhatItReadsOnceAValueIsSet)
     NkMesh& two = level(2);
     ASSERT_TRUE(one.parentsInOrder && two.parentsInOrder);
     ASSERT_TRUE(!two.edgeCreases && !two.facetTraits && !two.vertexOrigins && !two.vertexFrom);
-    auto both = [&] {
-        std::vector<uint64_t> d = describe(level(0), one, nullptr);
-        const std::vector<uint64_t> next = describe(one, two, nullptr);
-        d.insert(d.end(), next.begin(), next.end());
-        return d;
-    };
+    auto both = [&] { return describeTwoLevels(level(0), one, two); };
     const std::vector<uint64_t> before = both();
     struct Case {
         const char* name;
@@ -791,12 +795,7 @@ TEST_F(SubdivisionTest, ALevelWithoutCreasesReadsItsVerticesMarksOffTheLevelBefo
     EXPECT_EQ(one.Marks(one.vertices[3]).flags, 1);
     EXPECT_EQ(two.Marks(two.vertices[3]).flags, 1);
     EXPECT_EQ(one.Marks(one.vertices[level(0).vertexCount + 10]).flags, 1);
-    auto both = [&] {
-        std::vector<uint64_t> d = describe(level(0), one, nullptr);
-        const std::vector<uint64_t> next = describe(one, two, nullptr);
-        d.insert(d.end(), next.begin(), next.end());
-        return d;
-    };
+    auto both = [&] { return describeTwoLevels(level(0), one, two); };
     const std::vector<uint64_t> before = both();
     const size_t mid = size_t(one.vertexCount) + 2;
     for (auto [name, mesh, i] : {std::tuple{"a copy's", &two, size_t(5)}, std::tuple{"a midpoint's", &two, mid},
