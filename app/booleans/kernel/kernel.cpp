@@ -1534,26 +1534,40 @@ void ClipCoplanar(Run& run, Sections& sec, int wt, int ti, int ws, int si)
     }
 }
 
+// The distances of the corners of each triangle of a pair to the other's plane (within the distance tolerance, 0),
+// and how many lie above and below it.
+struct PlaneSides {
+    double sa[3], sb[3];   // A's corners to B's plane, B's to A's
+    int posA = 0, negA = 0, posB = 0, negB = 0;
+
+    PlaneSides(const Run& run, const Tri& A, const Tri& B)
+    {
+        for (int k = 0; k < 3; k++) {
+            sb[k] = Dot(A.n, run.table.pts[B.v[k]]) + A.d;
+            if (std::fabs(sb[k]) <= run.tol.dist)
+                sb[k] = 0;
+            posB += sb[k] > 0;
+            negB += sb[k] < 0;
+            sa[k] = Dot(B.n, run.table.pts[A.v[k]]) + B.d;
+            if (std::fabs(sa[k]) <= run.tol.dist)
+                sa[k] = 0;
+            posA += sa[k] > 0;
+            negA += sa[k] < 0;
+        }
+    }
+    // Whether one triangle lies wholly on one side of the other's plane: the pair has no section.
+    bool Apart() const { return posB == 3 || negB == 3 || posA == 3 || negA == 3; }
+};
+
 void PairSection(Run& run, Sections& sec, int ta, int tb)
 {
     const Tri& A = run.op[0].tris[ta];
     const Tri& B = run.op[1].tris[tb];
-    double sb[3], sa[3];
-    int posB = 0, negB = 0, posA = 0, negA = 0;
-    for (int k = 0; k < 3; k++) {
-        sb[k] = Dot(A.n, run.table.pts[B.v[k]]) + A.d;
-        if (std::fabs(sb[k]) <= run.tol.dist)
-            sb[k] = 0;
-        posB += sb[k] > 0;
-        negB += sb[k] < 0;
-        sa[k] = Dot(B.n, run.table.pts[A.v[k]]) + B.d;
-        if (std::fabs(sa[k]) <= run.tol.dist)
-            sa[k] = 0;
-        posA += sa[k] > 0;
-        negA += sa[k] < 0;
-    }
-    if (posB == 3 || negB == 3 || posA == 3 || negA == 3)
+    const PlaneSides sides(run, A, B);
+    if (sides.Apart())
         return;
+    const double *sa = sides.sa, *sb = sides.sb;
+    const int posB = sides.posB, negB = sides.negB, posA = sides.posA, negA = sides.negA;
     if (posB == 0 && negB == 0) {
         // Coplanar: each triangle is cut by the other's edges.
         sec.Work(0, ta).coplanar.push_back(tb);
@@ -1987,9 +2001,13 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
     // The pairs whose boxes meet, in the order of their numbers (whatever the tree's own order), so that the
     // section's points are numbered alike however the tree is built.
+    // Pairs of which one triangle lies wholly on one side of the other's plane have no section: they are left out
+    // here, and are most of them.
     std::vector<uint64_t> meeting;   // first operand's triangle in the high half, second's in the low
-    tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris,
-                  [&](int ta, int tb) { meeting.push_back(uint64_t(uint32_t(ta)) << 32 | uint32_t(tb)); });
+    tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris, [&](int ta, int tb) {
+        if (!PlaneSides(run, run.op[0].tris[size_t(ta)], run.op[1].tris[size_t(tb)]).Apart())
+            meeting.push_back(uint64_t(uint32_t(ta)) << 32 | uint32_t(tb));
+    });
     std::sort(meeting.begin(), meeting.end());
     for (uint64_t pair : meeting)
         PairSection(run, sec, int(pair >> 32), int(uint32_t(pair)));
