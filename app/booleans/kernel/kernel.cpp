@@ -22,6 +22,7 @@
 #include "booleans/kernel/kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -97,6 +98,75 @@ inline uint64_t EdgeKey(int a, int b)
 }
 inline uint64_t DirKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
 
+// ---- work on several cores.
+// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
+// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
+// is thrown again here once every part is done.
+template <class F>
+void EachOnCores(size_t count, size_t least, F&& f)
+{
+    std::exception_ptr failed;
+    std::mutex lock;
+    inParts(int(count), int(least), [&](int begin, int end) {
+        try {
+            for (int i = begin; i < end; i++)
+                f(size_t(i));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    });
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+// The parts in which count items are shared among the cores: part p runs from bounds[p] to bounds[p + 1]. Twice as
+// many parts as the threads EachOnCores would use, so that one thread the system runs late leaves its parts to the
+// others; one part on one core, or for fewer than `least` items.
+std::vector<size_t> PartBounds(size_t count, size_t least)
+{
+    const size_t parts = count < least || !severalCores() ? 1 : 2 * size_t(std::clamp(usableCores(), 1, 8));
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t p = 0; p <= parts; p++)
+        bounds[p] = count * p / parts;
+    return bounds;
+}
+
+// One pass of a stable radix sort: the items item(0 .. n) written to `to` in the order of their digit(item) (below
+// `digits`), those of one digit in their order. The parts (PartBounds of n) count their digits and write their
+// items side by side. Gives where each digit's items begin in `to`, and their end last.
+template <class T, class Item, class Digit>
+std::vector<size_t> RadixPass(size_t n, Item&& item, std::vector<T>& to, size_t digits,
+                              const std::vector<size_t>& bounds, Digit&& digit)
+{
+    const size_t parts = bounds.size() - 1;
+    std::vector<size_t> at(parts * digits, 0);   // by part, then digit: where the part's next item of the digit goes
+    EachOnCores(parts, 2, [&](size_t p) {
+        size_t* count = &at[p * digits];
+        for (size_t i = bounds[p]; i < bounds[p + 1]; i++)
+            count[digit(item(i))]++;
+    });
+    std::vector<size_t> starts(digits + 1);
+    for (size_t d = 0, next = 0; d < digits; d++) {
+        starts[d] = next;
+        for (size_t p = 0; p < parts; p++) {
+            const size_t count = at[p * digits + d];
+            at[p * digits + d] = next;
+            next += count;
+        }
+    }
+    starts[digits] = n;
+    EachOnCores(parts, 2, [&](size_t p) {
+        size_t* place = &at[p * digits];
+        for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
+            const T e = item(i);
+            to[place[digit(e)]++] = e;
+        }
+    });
+    return starts;
+}
+
 // A table of values keyed by undirected edges (EdgeKey: the lower node in the high half), filled, then sorted
 // once by key and value.
 struct KeyIndex {
@@ -110,9 +180,26 @@ struct KeyIndex {
         Fill(listed.size(), nodes, [&](size_t i) { return listed[i]; });
     }
     // The entries made by entry(0 .. n), in the order Sort gives them, without listing them first.
+    // On several cores the entries are dealt in parts side by side into buckets of a few lower nodes each, and the
+    // buckets sorted side by side.
     template <class Entry>
     void Fill(size_t n, size_t nodes, Entry&& entry)
     {
+        const std::vector<size_t> bounds = PartBounds(n, 1 << 16);
+        if (bounds.size() > 2) {
+            int shift = 0;
+            while ((nodes >> shift) >= (1 << 14))
+                shift++;
+            std::vector<std::pair<uint64_t, int>> sorted(n);
+            const std::vector<size_t> starts = RadixPass(n, entry, sorted, (nodes >> shift) + 1, bounds,
+                [shift](const std::pair<uint64_t, int>& e) { return size_t(e.first >> 32) >> shift; });
+            EachOnCores(starts.size() - 1, 256, [&](size_t d) {
+                if (starts[d + 1] - starts[d] > 1)
+                    std::sort(sorted.begin() + long(starts[d]), sorted.begin() + long(starts[d + 1]));
+            });
+            entries.swap(sorted);
+            return;
+        }
         std::vector<int> start(nodes + 2, 0);
         for (size_t i = 0; i < n; i++)
             start[size_t(entry(i).first >> 32) + 1]++;
@@ -531,6 +618,94 @@ struct BoxTree {
         return (q | q << 2) & 0x09249249u;
     }
 
+    struct Box {
+        float lo[3], hi[3];
+    };
+    struct Job {
+        int node, first, count;
+    };
+    // Makes the subtree of job in list (job.node its root, already in list): each node of more than eight triangles
+    // split as above, its children appended after it; then the boxes of the subtree, children before parents.
+    // codes: the triangles' codes in order; boxes: their boxes in order.
+    static void Grow(std::vector<Node>& list, Job root, const std::vector<uint64_t>& codes,
+                     const std::vector<Box>& boxes)
+    {
+        auto code = [&](int i) { return uint32_t(codes[size_t(i)] >> 32); };
+        const size_t firstNew = list.size();
+        std::vector<Job> stack{root};
+        while (!stack.empty()) {
+            const Job job = stack.back();
+            stack.pop_back();
+            if (job.count <= 8) {
+                list[size_t(job.node)].first = job.first;
+                list[size_t(job.node)].count = job.count;
+                continue;
+            }
+            const std::array<Job, 2> halves = Split(list, job, code);
+            stack.insert(stack.end(), halves.begin(), halves.end());
+        }
+        for (size_t i = list.size(); i-- > firstNew;)
+            BoxOf(list, list[i], boxes);
+        BoxOf(list, list[size_t(root.node)], boxes);
+    }
+    // Splits job's node of list in two where its run splits, its children appended to list; gives their jobs.
+    template <class Code>
+    static std::array<Job, 2> Split(std::vector<Node>& list, const Job& job, Code&& code)
+    {
+        const int mid = Middle(job, code);
+        const int child = int(list.size());
+        list[size_t(job.node)].first = child;
+        list[size_t(job.node)].count = -1;
+        list.push_back(Node{});
+        list.push_back(Node{});
+        return {Job{child, job.first, mid - job.first}, Job{child + 1, mid, job.first + job.count - mid}};
+    }
+    // Where job's run splits: the first of the run with the highest bit in which its codes differ set (the codes are
+    // sorted), or its middle for a run of one code.
+    template <class Code>
+    static int Middle(const Job& job, Code&& code)
+    {
+        const int last = job.first + job.count;
+        const uint32_t a = code(job.first), b = code(last - 1);
+        if (a == b)
+            return job.first + job.count / 2;
+        const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
+        int l = job.first + 1, h = last - 1;
+        while (l < h) {
+            const int m = l + (h - l) / 2;
+            if (code(m) & bit)
+                h = m;
+            else
+                l = m + 1;
+        }
+        return l;
+    }
+    // The box of node nd of list: of its triangles' boxes, or of its children's.
+    static void BoxOf(const std::vector<Node>& list, Node& nd, const std::vector<Box>& boxes)
+    {
+        float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
+        auto add = [&](const float* l, const float* h) {
+            lx = std::min(lx, l[0]);
+            ly = std::min(ly, l[1]);
+            lz = std::min(lz, l[2]);
+            hx = std::max(hx, h[0]);
+            hy = std::max(hy, h[1]);
+            hz = std::max(hz, h[2]);
+        };
+        if (nd.count >= 0) {
+            for (int j = nd.first; j < nd.first + nd.count; j++)
+                add(boxes[size_t(j)].lo, boxes[size_t(j)].hi);
+        } else {
+            add(list[size_t(nd.first)].lo, list[size_t(nd.first)].hi);
+            add(list[size_t(nd.first) + 1].lo, list[size_t(nd.first) + 1].hi);
+        }
+        nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
+        nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
+    }
+
+    // On several cores the codes, their sort and the boxes are made in parts side by side, and the tree's top levels
+    // are split here while the subtrees below them grow each on a core of its own, then join the nodes in turn: the
+    // same tree, its nodes numbered otherwise (no walk of it depends on their numbers).
     void Build(const std::vector<Tri>& tris, double distance)
     {
         pad = distance;
@@ -539,12 +714,23 @@ struct BoxTree {
         order.resize(n);
         if (n == 0)
             return;
+        const std::vector<size_t> bounds = PartBounds(n, 1 << 14);
+        const size_t parts = bounds.size() - 1;
+        std::vector<std::array<float, 6>> partBox(parts, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
+        EachOnCores(parts, 2, [&](size_t p) {
+            std::array<float, 6>& b = partBox[p];
+            for (size_t i = bounds[p]; i < bounds[p + 1]; i++)
+                for (int k = 0; k < 3; k++) {
+                    const float c = tris[i].lo[k] + tris[i].hi[k];
+                    b[size_t(k)] = std::min(b[size_t(k)], c);
+                    b[size_t(k) + 3] = std::max(b[size_t(k) + 3], c);
+                }
+        });
         float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-        for (const Tri& t : tris)
+        for (const std::array<float, 6>& b : partBox)
             for (int k = 0; k < 3; k++) {
-                const float c = t.lo[k] + t.hi[k];
-                lo[k] = std::min(lo[k], c);
-                hi[k] = std::max(hi[k], c);
+                lo[k] = std::min(lo[k], b[size_t(k)]);
+                hi[k] = std::max(hi[k], b[size_t(k) + 3]);
             }
         float scale[3];
         for (int k = 0; k < 3; k++)
@@ -552,111 +738,97 @@ struct BoxTree {
         // The code in the high half, the triangle's number in the low half: one radix sort of the codes keeps the
         // triangles of one code in the order of their numbers.
         std::vector<uint64_t> keys(n), spare(n);
-        for (size_t i = 0; i < n; i++) {
-            uint32_t code = 0;
-            for (int k = 0; k < 3; k++) {
-                const float f = (tris[i].lo[k] + tris[i].hi[k] - lo[k]) * scale[k];
-                const uint32_t q = f > 0 ? (f < 1023.0f ? uint32_t(f) : 1023u) : 0u;
-                code |= Spread(q) << (2 - k);
+        EachOnCores(parts, 2, [&](size_t p) {
+            for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
+                uint32_t code = 0;
+                for (int k = 0; k < 3; k++) {
+                    const float f = (tris[i].lo[k] + tris[i].hi[k] - lo[k]) * scale[k];
+                    const uint32_t q = f > 0 ? (f < 1023.0f ? uint32_t(f) : 1023u) : 0u;
+                    code |= Spread(q) << (2 - k);
+                }
+                keys[i] = uint64_t(code) << 32 | uint32_t(i);
             }
-            keys[i] = uint64_t(code) << 32 | uint32_t(i);
-        }
+        });
         for (int shift = 32; shift < 62; shift += 10) {
-            std::vector<size_t> count(1025, 0);
-            for (uint64_t key : keys)
-                count[((key >> shift) & 1023) + 1]++;
-            if (std::find(count.begin() + 1, count.end(), n) != count.end())
-                continue;   // one digit for all: nothing to move
-            for (size_t d = 1; d < count.size(); d++)
-                count[d] += count[d - 1];
-            for (uint64_t key : keys)
-                spare[count[(key >> shift) & 1023]++] = key;
+            RadixPass(n, [&](size_t i) { return keys[i]; }, spare, 1024, bounds,
+                      [shift](uint64_t key) { return size_t(key >> shift) & 1023; });
             keys.swap(spare);
         }
-        for (size_t i = 0; i < n; i++)
-            order[i] = int(uint32_t(keys[i]));
+        spare = {};
         // The triangles' boxes in that order, gathered once (the triangles asked for ahead of their turn).
-        struct Box {
-            float lo[3], hi[3];
-        };
         std::vector<Box> boxes(n);
-        constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < n; i++) {
-            if (i + kAhead < n)
-                __builtin_prefetch(&tris[size_t(order[i + kAhead])]);
-            const Tri& t = tris[size_t(order[i])];
-            boxes[i] = Box{{t.lo[0], t.lo[1], t.lo[2]}, {t.hi[0], t.hi[1], t.hi[2]}};
-        }
-        auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
+        EachOnCores(parts, 2, [&](size_t p) {
+            constexpr size_t kAhead = 16;
+            for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
+                const auto t = size_t(uint32_t(keys[i]));
+                order[i] = int(t);
+                if (i + kAhead < n)
+                    __builtin_prefetch(&tris[size_t(uint32_t(keys[i + kAhead]))]);
+                boxes[i] = Box{{tris[t].lo[0], tris[t].lo[1], tris[t].lo[2]}, {tris[t].hi[0], tris[t].hi[1], tris[t].hi[2]}};
+            }
+        });
         nodes.reserve(n / 2 + 8);
         nodes.push_back(Node{});
-        struct Job {
-            int node, first, count;
-        };
-        std::vector<Job> stack{{0, 0, int(n)}};
-        while (!stack.empty()) {
-            const Job job = stack.back();
-            stack.pop_back();
-            if (job.count <= 8) {
-                nodes[size_t(job.node)].first = job.first;
-                nodes[size_t(job.node)].count = job.count;
+        if (parts == 1) {
+            Grow(nodes, Job{0, 0, int(n)}, keys, boxes);
+            return;
+        }
+        // The top levels, widest first, down to runs of at most `grain` triangles; those grow side by side.
+        const int grain = std::max(int(n / (8 * parts)), 64);
+        std::vector<Job> below, queue{{0, 0, int(n)}};
+        auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
+        for (size_t q = 0; q < queue.size(); q++) {
+            const Job job = queue[q];
+            if (job.count <= grain) {
+                below.push_back(job);
                 continue;
             }
-            const int last = job.first + job.count;
-            const uint32_t a = code(job.first), b = code(last - 1);
-            int mid = job.first + job.count / 2;
-            if (a != b) {
-                // the first of the run with the highest differing bit set (the codes are sorted)
-                const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
-                int l = job.first + 1, h = last - 1;
-                while (l < h) {
-                    const int m = l + (h - l) / 2;
-                    if (code(m) & bit)
-                        h = m;
-                    else
-                        l = m + 1;
-                }
-                mid = l;
-            }
-            const int child = int(nodes.size());
-            nodes[size_t(job.node)].first = child;
-            nodes[size_t(job.node)].count = -1;
-            nodes.push_back(Node{});
-            nodes.push_back(Node{});
-            stack.push_back({child, job.first, mid - job.first});
-            stack.push_back({child + 1, mid, last - mid});
+            const std::array<Job, 2> halves = Split(nodes, job, code);
+            queue.insert(queue.end(), halves.begin(), halves.end());
         }
-        // The boxes, children before their parents (every child is made after its parent).
-        for (size_t i = nodes.size(); i-- > 0;) {
-            Node& nd = nodes[i];
-            float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
-            auto add = [&](const float* l, const float* h) {
-                lx = std::min(lx, l[0]);
-                ly = std::min(ly, l[1]);
-                lz = std::min(lz, l[2]);
-                hx = std::max(hx, h[0]);
-                hy = std::max(hy, h[1]);
-                hz = std::max(hz, h[2]);
+        const size_t top = nodes.size();
+        std::vector<std::vector<Node>> grown(below.size());
+        EachOnCores(below.size(), 2, [&](size_t j) {
+            grown[j].reserve(size_t(below[j].count) / 2 + 8);
+            grown[j].push_back(Node{});
+            Grow(grown[j], Job{0, below[j].first, below[j].count}, keys, boxes);
+        });
+        // Subtree j's root is its top node; its other nodes follow the top levels, subtree after subtree.
+        std::vector<size_t> offset(below.size() + 1, top);
+        for (size_t j = 0; j < below.size(); j++)
+            offset[j + 1] = offset[j] + grown[j].size() - 1;
+        nodes.resize(offset.back());
+        EachOnCores(below.size(), 2, [&](size_t j) {
+            auto placed = [&](Node nd) {
+                if (nd.count < 0)
+                    nd.first = int(offset[j]) + nd.first - 1;
+                return nd;
             };
-            if (nd.count >= 0) {
-                for (int j = nd.first; j < nd.first + nd.count; j++)
-                    add(boxes[size_t(j)].lo, boxes[size_t(j)].hi);
-            } else {
-                add(nodes[size_t(nd.first)].lo, nodes[size_t(nd.first)].hi);
-                add(nodes[size_t(nd.first) + 1].lo, nodes[size_t(nd.first) + 1].hi);
-            }
-            nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
-            nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
-        }
+            nodes[size_t(below[j].node)] = placed(grown[j][0]);
+            for (size_t i = 1; i < grown[j].size(); i++)
+                nodes[offset[j] + i - 1] = placed(grown[j][i]);
+            grown[j] = {};
+        });
+        // The boxes of the top levels, children before parents (the subtrees' roots have theirs).
+        std::vector<char> isRoot(top, 0);
+        for (const Job& job : below)
+            isRoot[size_t(job.node)] = 1;
+        for (size_t i = top; i-- > 0;)
+            if (!isRoot[i])
+                BoxOf(nodes, nodes[i], boxes);
     }
 
-    // Visits every pair of a triangle of this tree (mine) and one of other (theirs) whose own boxes come within
-    // pad of each other, walking both trees at once (the larger box of two split first).
-    template <class F>
-    void Pairs(const BoxTree& other, const std::vector<Tri>& mine, const std::vector<Tri>& theirs, F&& visit) const
+    // The pairs of a triangle of this tree (mine, in the high half) and one of other (theirs, in the low half) whose
+    // own boxes come within pad of each other and that keep(mine, theirs) keeps, in order. Both trees are walked at
+    // once (the larger box of two split first); on several cores the walk's first steps are taken here and the
+    // node pairs they leave walked side by side (keep is called on several threads at once).
+    template <class Keep>
+    std::vector<uint64_t> Pairs(const BoxTree& other, const std::vector<Tri>& mine, const std::vector<Tri>& theirs,
+                                Keep&& keep) const
     {
+        std::vector<uint64_t> found;
         if (nodes.empty() || other.nodes.empty())
-            return;
+            return found;
         auto apart = [this](const float* alo, const float* ahi, const float* blo, const float* bhi) {
             for (int k = 0; k < 3; k++)
                 if (alo[k] - pad > bhi[k] || blo[k] - pad > ahi[k])
@@ -664,31 +836,61 @@ struct BoxTree {
             return false;
         };
         auto size = [](const Node& n) { return (n.hi[0] - n.lo[0]) + (n.hi[1] - n.lo[1]) + (n.hi[2] - n.lo[2]); };
-        std::vector<std::pair<int, int>> stack{{0, 0}};
-        while (!stack.empty()) {
-            const auto [a, b] = stack.back();
-            stack.pop_back();
+        // One step from node pair (a, b): the pairs of their triangles when both are leaves, else the node pairs
+        // of the next level, to `more`.
+        auto step = [&](std::pair<int, int> ab, std::vector<std::pair<int, int>>& more, std::vector<uint64_t>& out) {
+            const auto [a, b] = ab;
             const Node& na = nodes[size_t(a)];
             const Node& nb = other.nodes[size_t(b)];
             if (apart(na.lo, na.hi, nb.lo, nb.hi))
-                continue;
+                return;
             if (na.count >= 0 && nb.count >= 0) {
                 for (int i = na.first; i < na.first + na.count; i++) {
-                    const Tri& t = mine[size_t(order[size_t(i)])];
+                    const int ti = order[size_t(i)];
+                    const Tri& t = mine[size_t(ti)];
+                    if (apart(t.lo, t.hi, nb.lo, nb.hi))
+                        continue;   // apart from every box of the leaf
                     for (int j = nb.first; j < nb.first + nb.count; j++) {
-                        const Tri& u = theirs[size_t(other.order[size_t(j)])];
-                        if (!apart(t.lo, t.hi, u.lo, u.hi))
-                            visit(order[size_t(i)], other.order[size_t(j)]);
+                        const int tj = other.order[size_t(j)];
+                        const Tri& u = theirs[size_t(tj)];
+                        if (!apart(t.lo, t.hi, u.lo, u.hi) && keep(ti, tj))
+                            out.push_back(uint64_t(uint32_t(ti)) << 32 | uint32_t(tj));
                     }
                 }
             } else if (nb.count >= 0 || (na.count < 0 && size(na) >= size(nb))) {
-                stack.push_back({na.first, b});
-                stack.push_back({na.first + 1, b});
+                more.push_back({na.first, b});
+                more.push_back({na.first + 1, b});
             } else {
-                stack.push_back({a, nb.first});
-                stack.push_back({a, nb.first + 1});
+                more.push_back({a, nb.first});
+                more.push_back({a, nb.first + 1});
+            }
+        };
+        auto walk = [&](std::vector<std::pair<int, int>>& stack, std::vector<uint64_t>& out) {
+            while (!stack.empty()) {
+                const std::pair<int, int> ab = stack.back();
+                stack.pop_back();
+                step(ab, stack, out);
+            }
+        };
+        std::vector<std::pair<int, int>> start{{0, 0}};
+        if (severalCores()) {
+            // The first levels breadth first, until there are node pairs enough to share out.
+            while (!start.empty() && start.size() < 256) {
+                std::vector<std::pair<int, int>> next;
+                for (const std::pair<int, int>& ab : start)
+                    step(ab, next, found);
+                start.swap(next);
             }
         }
+        std::vector<std::vector<uint64_t>> parts(start.size());
+        EachOnCores(start.size(), 2, [&](size_t i) {
+            std::vector<std::pair<int, int>> stack{start[i]};
+            walk(stack, parts[i]);
+        });
+        for (const std::vector<uint64_t>& part : parts)
+            found.insert(found.end(), part.begin(), part.end());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     // Visits the triangles whose leaf boxes the ray from o along dir meets.
@@ -734,29 +936,6 @@ struct BoxTree {
         }
     }
 };
-
-// ---- work on several cores.
-// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
-// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
-// is thrown again here once every part is done.
-template <class F>
-void EachOnCores(size_t count, size_t least, F&& f)
-{
-    std::exception_ptr failed;
-    std::mutex lock;
-    inParts(int(count), int(least), [&](int begin, int end) {
-        try {
-            for (int i = begin; i < end; i++)
-                f(size_t(i));
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(lock);
-            if (!failed)
-                failed = std::current_exception();
-        }
-    });
-    if (failed)
-        std::rethrow_exception(failed);
-}
 
 // ---- tolerances.
 // The tolerances of a run on operands a and b (b may be null), so that a solid gives the same result at any
@@ -1381,12 +1560,14 @@ struct Sections {
     // The work of the triangles that sections reach (a few along the section line), made when first needed.
     std::vector<int> workAt[2];   // operand triangle -> its place in works, -1 for none
     std::vector<TriWork> works;
+    std::vector<std::pair<int, int>> owners;   // of each work, its operand and triangle
     TriWork& Work(int w, int t)
     {
         int& at = workAt[w][size_t(t)];
         if (at < 0) {
             at = int(works.size());
             works.emplace_back();
+            owners.push_back({w, t});
         }
         return works[size_t(at)];
     }
@@ -2000,15 +2181,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
     // The pairs whose boxes meet, in the order of their numbers (whatever the tree's own order), so that the
-    // section's points are numbered alike however the tree is built.
-    // Pairs of which one triangle lies wholly on one side of the other's plane have no section: they are left out
-    // here, and are most of them.
-    std::vector<uint64_t> meeting;   // first operand's triangle in the high half, second's in the low
-    tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris, [&](int ta, int tb) {
-        if (!PlaneSides(run, run.op[0].tris[size_t(ta)], run.op[1].tris[size_t(tb)]).Apart())
-            meeting.push_back(uint64_t(uint32_t(ta)) << 32 | uint32_t(tb));
+    // section's points are numbered alike however the tree is built. Pairs of which one triangle lies wholly on one
+    // side of the other's plane have no section: they are left out as they are found, and are most of them.
+    const std::vector<uint64_t> meeting = tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris, [&](int ta, int tb) {
+        return !PlaneSides(run, run.op[0].tris[size_t(ta)], run.op[1].tris[size_t(tb)]).Apart();
     });
-    std::sort(meeting.begin(), meeting.end());
     for (uint64_t pair : meeting)
         PairSection(run, sec, int(pair >> 32), int(uint32_t(pair)));
     if (action == KACT_LINES) {
@@ -2033,54 +2210,50 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // Pieces: cut the touched triangles, keep the others whole.
     std::vector<Piece> pieces[2];
     std::vector<char> touched[2];
-    for (int w = 0; w < 2; w++) {
-        const Operand& op = run.op[w];
-        touched[w].assign(op.tris.size(), 0);
-        for (size_t ti = 0; ti < op.tris.size(); ti++) {
-            const Tri& t = op.tris[ti];
-            const TriWork& wk = sec.WorkOf(w, int(ti));
-            bool onEdges = false;
-            for (int k = 0; k < 3 && !onEdges; k++) {
-                const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
-                onEdges = on && !on->empty();
-            }
-            if (!onEdges && wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
-                continue;
-            // Points of this triangle that lie on none of its edges.
-            std::vector<int> interior;
-            Proj pr;
-            pr.Set(t.n);
-            for (int p : wk.points) {
-                if (p == t.v[0] || p == t.v[1] || p == t.v[2])
-                    continue;
-                double d[3];
-                EdgeDistances2(run, t, pr, run.table.pts[p], d);
-                int k = int(std::min_element(d, d + 3) - d);
-                if (d[k] <= run.tol.dist) {
-                    sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
-                    continue;
-                }
-                interior.push_back(p);
-            }
-            std::sort(interior.begin(), interior.end());
-            interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
-            touched[w][ti] = 1;
-            if (sec.workAt[w][ti] >= 0)
-                sec.Work(w, int(ti)).points = interior;
-        }
-    }
-    // A triangle may gain edge points from its neighbours after it was looked at: look again.
     for (int w = 0; w < 2; w++)
-        for (size_t ti = 0; ti < run.op[w].tris.size(); ti++) {
-            if (touched[w][ti])
+        touched[w].assign(run.op[w].tris.size(), 0);
+    // The triangles that sections reach, in order of operand and number: each point of theirs that lies on one of
+    // their edges goes to that edge (where the neighbour across it sees it too), the others stay theirs.
+    std::vector<std::pair<int, int>> reached = sec.owners;
+    std::sort(reached.begin(), reached.end());
+    for (const auto& [w, ti] : reached) {
+        const Tri& t = run.op[w].tris[size_t(ti)];
+        TriWork& wk = sec.works[size_t(sec.workAt[w][size_t(ti)])];
+        if (wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
+            continue;   // cut only if a point lies on one of its edges (below)
+        // Points of this triangle that lie on none of its edges.
+        std::vector<int> interior;
+        Proj pr;
+        pr.Set(t.n);
+        for (int p : wk.points) {
+            if (p == t.v[0] || p == t.v[1] || p == t.v[2])
                 continue;
+            double d[3];
+            EdgeDistances2(run, t, pr, run.table.pts[p], d);
+            int k = int(std::min_element(d, d + 3) - d);
+            if (d[k] <= run.tol.dist) {
+                sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
+                continue;
+            }
+            interior.push_back(p);
+        }
+        std::sort(interior.begin(), interior.end());
+        interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
+        touched[w][size_t(ti)] = 1;
+        wk.points = std::move(interior);
+    }
+    // And every triangle with a point on one of its edges (told side by side on several cores).
+    for (int w = 0; w < 2; w++)
+        EachOnCores(run.op[w].tris.size(), 1 << 14, [&, w](size_t ti) {
+            if (touched[w][ti])
+                return;
             const Tri& t = run.op[w].tris[ti];
             for (int k = 0; k < 3; k++) {
                 const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
                 if (on && !on->empty())
                     touched[w][ti] = 1;
             }
-        }
+        });
 
     // Cut the touched triangles (side by side on several cores, their new points then numbered in turn);
     // untouched ones stay whole and are classified per connected region.
