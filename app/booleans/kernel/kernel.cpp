@@ -168,8 +168,26 @@ std::vector<size_t> RadixPass(size_t n, Item&& item, std::vector<T>& to, size_t 
 }
 
 // A table of values keyed by undirected edges (EdgeKey: the lower node in the high half), filled, then sorted
-// once by key and value.
+// once by key and value. The values of one key are listed in rising order (the facets' in turn), so that a stable
+// sort by key alone gives that order.
 struct KeyIndex {
+    typedef std::pair<uint64_t, int> Entry;
+    // Sorts a bucket by key, the entries of one key kept in their order.
+    static void SortByKey(Entry* first, Entry* last)
+    {
+        if (last - first > 64) {
+            std::stable_sort(first, last, [](const Entry& x, const Entry& y) { return x.first < y.first; });
+            return;
+        }
+        for (Entry* i = first + 1; i < last; i++) {
+            const Entry e = *i;
+            Entry* j = i;
+            for (; j > first && (j - 1)->first > e.first; j--)
+                *j = *(j - 1);
+            *j = e;
+        }
+    }
+
     std::vector<std::pair<uint64_t, int>> entries;
     void Add(uint64_t key, int value) { entries.push_back({key, value}); }
     // The order of one sort of all the entries, reached by buckets of the lower node (nodes below `nodes`): the
@@ -193,10 +211,8 @@ struct KeyIndex {
             std::vector<std::pair<uint64_t, int>> sorted(n);
             const std::vector<size_t> starts = RadixPass(n, entry, sorted, (nodes >> shift) + 1, bounds,
                 [shift](const std::pair<uint64_t, int>& e) { return size_t(e.first >> 32) >> shift; });
-            EachOnCores(starts.size() - 1, 256, [&](size_t d) {
-                if (starts[d + 1] - starts[d] > 1)
-                    std::sort(sorted.begin() + long(starts[d]), sorted.begin() + long(starts[d + 1]));
-            });
+            EachOnCores(starts.size() - 1, 256,
+                        [&](size_t d) { SortByKey(sorted.data() + starts[d], sorted.data() + starts[d + 1]); });
             entries.swap(sorted);
             return;
         }
@@ -213,7 +229,7 @@ struct KeyIndex {
         // start[v] now ends bucket v
         for (size_t v = 0, first = 0; v < nodes; first = size_t(start[v]), v++)
             if (size_t(start[v]) - first > 1)
-                std::sort(sorted.begin() + long(first), sorted.begin() + start[v]);
+                SortByKey(sorted.data() + first, sorted.data() + start[v]);
         entries.swap(sorted);
     }
 };
@@ -436,50 +452,63 @@ struct PointTable {
             uint64_t key;
             uint32_t slot, node;
         };
-        std::vector<Entry> own(m), reach;
-        reach.reserve(m + m / 2);
-        for (size_t i = 0; i < m; i++) {
-            const V3 p = ToV3(nodes[i]);
-            int64_t at[3], lo[3], hi[3];
-            CellOf(p, &at[0], &at[1], &at[2]);
-            CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
-            CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
-            const uint64_t key = CellKey(at[0] >> kCoarse, at[1] >> kCoarse, at[2] >> kCoarse);
-            own[i] = Entry{key, uint32_t(Home(key)), uint32_t(i)};
-            for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
-                for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
-                    for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
-                        const uint64_t k = CellKey(a, b, c);
-                        if (k != key)
-                            reach.push_back(Entry{k, uint32_t(Home(k)), uint32_t(i)});
-                    }
-        }
+        // The cells of the nodes, in parts side by side on several cores (the parts' reach in their order).
+        const std::vector<size_t> bounds = PartBounds(m, 1 << 14);
+        std::vector<Entry> own(m);
+        std::vector<std::vector<Entry>> reaches(bounds.size() - 1);
+        EachOnCores(reaches.size(), 2, [&](size_t part) {
+            std::vector<Entry>& reach = reaches[part];
+            reach.reserve((bounds[part + 1] - bounds[part]) * 3 / 2);
+            for (size_t i = bounds[part]; i < bounds[part + 1]; i++) {
+                const V3 p = ToV3(nodes[i]);
+                int64_t at[3], lo[3], hi[3];
+                CellOf(p, &at[0], &at[1], &at[2]);
+                CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+                CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
+                const uint64_t key = CellKey(at[0] >> kCoarse, at[1] >> kCoarse, at[2] >> kCoarse);
+                own[i] = Entry{key, uint32_t(Home(key)), uint32_t(i)};
+                for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+                    for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                        for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
+                            const uint64_t k = CellKey(a, b, c);
+                            if (k != key)
+                                reach.push_back(Entry{k, uint32_t(Home(k)), uint32_t(i)});
+                        }
+            }
+        });
+        std::vector<Entry> reach = std::move(reaches[0]);
+        for (size_t part = 1; part < reaches.size(); part++)
+            reach.insert(reach.end(), reaches[part].begin(), reaches[part].end());
+        reaches = {};
         // By slot (a radix sort), then by key and node within a slot.
         const int bits = __builtin_ctzll(uint64_t(cells.size()));
         auto before = [](const Entry& x, const Entry& y) {
             return x.slot != y.slot ? x.slot < y.slot : (x.key != y.key ? x.key < y.key : x.node < y.node);
         };
+        // On several cores each radix pass, and the sort of the runs of one slot, in parts side by side (a part
+        // sorts the runs that begin in it).
         auto sortBySlot = [&](std::vector<Entry>& v) {
             std::vector<Entry> spare(v.size());
+            const std::vector<size_t> parts = PartBounds(v.size(), 1 << 14);
             constexpr int kDigit = 11;
             for (int shift = 0; shift < bits; shift += kDigit) {
-                std::vector<size_t> count((size_t(1) << kDigit) + 1, 0);
-                for (const Entry& e : v)
-                    count[((e.slot >> shift) & ((1u << kDigit) - 1)) + 1]++;
-                for (size_t d = 1; d < count.size(); d++)
-                    count[d] += count[d - 1];
-                for (const Entry& e : v)
-                    spare[count[(e.slot >> shift) & ((1u << kDigit) - 1)]++] = e;
+                RadixPass(v.size(), [&](size_t i) { return v[i]; }, spare, size_t(1) << kDigit, parts,
+                          [shift](const Entry& e) { return size_t(e.slot >> shift) & ((1u << kDigit) - 1); });
                 v.swap(spare);
             }
-            for (size_t i = 0; i < v.size();) {
-                size_t j = i + 1;
-                while (j < v.size() && v[j].slot == v[i].slot)
-                    j++;
-                if (j - i > 1)
-                    std::sort(v.begin() + long(i), v.begin() + long(j), before);
-                i = j;
-            }
+            EachOnCores(parts.size() - 1, 2, [&](size_t part) {
+                size_t i = parts[part];
+                while (i > 0 && i < parts[part + 1] && v[i].slot == v[i - 1].slot)
+                    i++;   // the run begun in the part before
+                while (i < parts[part + 1]) {
+                    size_t j = i + 1;
+                    while (j < v.size() && v[j].slot == v[i].slot)
+                        j++;
+                    if (j - i > 1)
+                        std::sort(v.begin() + long(i), v.begin() + long(j), before);
+                    i = j;
+                }
+            });
         };
         sortBySlot(own);
         sortBySlot(reach);
