@@ -1282,13 +1282,6 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
-    {
-        size_t triangles = 0;   // at most: a facet of n corners gives n - 2
-        for (const KFACE& face : mesh.faces)
-            triangles += face.nodes.size() > 2 ? face.nodes.size() - 2 : 1;
-        op.tris.reserve(triangles);
-    }
-    op.faces.reserve(mesh.faces.size());
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
     std::vector<int> loop;
     std::vector<uint16_t> marks;
@@ -1358,7 +1351,7 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
     // below (which tells the fault, if any, of the first facet that has one).
     {
         const size_t n = mesh.faces.size();
-        std::atomic<bool> plain{true};
+        std::atomic<bool> plain{true}, hidden{false};   // hidden: a facet has a hidden edge
         op.tris.resize(n);
         op.faces.resize(n);
         EachOnCores(n, 1 << 14, [&](size_t f) {
@@ -1369,9 +1362,11 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
             if (!plainTriangle(f, corner, mark) || !hasArea(corner) ||
                 !FillTri(run, op.tris[f], corner[0], corner[1], corner[2], int(f)))
                 plain.store(false, std::memory_order_relaxed);
+            else if ((mark[0] | mark[1] | mark[2]) & KMARK_HIDDEN)
+                hidden.store(true, std::memory_order_relaxed);
             op.faces[f] = &mesh.faces[f];
         });
-        if (plain) {
+        if (plain && hidden) {
             for (size_t f = 0; f < n; f++) {
                 const KFACE& face = mesh.faces[f];
                 if (std::none_of(face.marks.begin(), face.marks.end(), [](uint16_t m) { return m & KMARK_HIDDEN; }))
@@ -1381,9 +1376,14 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
                 plainTriangle(f, corner, mark);
                 noteHidden(f, corner, mark, 3);
             }
-        } else {
+        } else if (!plain) {
             op.tris.clear();
             op.faces.clear();
+            size_t triangles = 0;   // at most: a facet of n corners gives n - 2
+            for (const KFACE& face : mesh.faces)
+                triangles += face.nodes.size() > 2 ? face.nodes.size() - 2 : 1;
+            op.tris.reserve(triangles);
+            op.faces.reserve(n);
         }
     }
     // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
