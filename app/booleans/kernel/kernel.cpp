@@ -2117,25 +2117,33 @@ std::vector<int> KeptSides(const Run& run, const std::vector<Kept>& kept)
     }
     static constexpr int kSideOf[2][3] = {{0, 1, 2}, {2, 1, 0}};   // piece side <-> triangle side, by flip
     constexpr int kLeft = -2;                                        // paired below, among the rest
-    std::vector<int> rest;
-    for (size_t i = 0; i < kept.size(); i++) {
-        const Kept& k = kept[i];
-        bool left = false;
-        for (int e = 0; e < 3; e++) {
-            const auto only = uint8_t(1 << k.w);
-            const int side = k.whole < 0 ? -1 : run.op[k.w].across[3 * size_t(k.whole) + size_t(kSideOf[k.flip][e])];
-            if (side < 0 || users[size_t(k.v[e])] != only || users[size_t(k.v[(e + 1) % 3])] != only) {
-                across[3 * i + size_t(e)] = kLeft;
-                left = true;
-                continue;
+    // The pieces in parts side by side on several cores, each part listing its rest in order.
+    const std::vector<size_t> bounds = PartBounds(kept.size(), 1 << 14);
+    std::vector<std::vector<int>> rests(bounds.size() - 1);
+    EachOnCores(rests.size(), 2, [&](size_t part) {
+        for (size_t i = bounds[part]; i < bounds[part + 1]; i++) {
+            const Kept& k = kept[i];
+            bool left = false;
+            for (int e = 0; e < 3; e++) {
+                const auto only = uint8_t(1 << k.w);
+                const int side =
+                    k.whole < 0 ? -1 : run.op[k.w].across[3 * size_t(k.whole) + size_t(kSideOf[k.flip][e])];
+                if (side < 0 || users[size_t(k.v[e])] != only || users[size_t(k.v[(e + 1) % 3])] != only) {
+                    across[3 * i + size_t(e)] = kLeft;
+                    left = true;
+                    continue;
+                }
+                const int j = keptOf[k.w][size_t(side / 3)];
+                if (j >= 0 && kept[size_t(j)].flip == k.flip)
+                    across[3 * i + size_t(e)] = 3 * j + kSideOf[k.flip][side % 3];
             }
-            const int j = keptOf[k.w][size_t(side / 3)];
-            if (j >= 0 && kept[size_t(j)].flip == k.flip)
-                across[3 * i + size_t(e)] = 3 * j + kSideOf[k.flip][side % 3];
+            if (left)
+                rests[part].push_back(int(i));
         }
-        if (left)
-            rest.push_back(int(i));
-    }
+    });
+    std::vector<int> rest = std::move(rests[0]);
+    for (size_t part = 1; part < rests.size(); part++)
+        rest.insert(rest.end(), rests[part].begin(), rests[part].end());
     if (rest.empty())
         return across;
     const std::vector<int> among = PairSides(rest.size(), [&](size_t r, int e) { return kept[size_t(rest[r])].v[e]; });
