@@ -1014,21 +1014,32 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
         }
         const uint32_t count = uint32_t(m->nodes.size());
         const XYZ* at = m->nodes.data();
+        double shortest2 = part.shortest2;
+        auto edge = [&](const XYZ& p, const XYZ& q) {
+            const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+            const double l2 = dx * dx + dy * dy + dz * dz;
+            if (l2 > 0 && l2 < shortest2)
+                shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+        };
         for (size_t fi = part.first; fi < part.last; fi++) {
             const KFACE& f = m->faces[fi];
             const int32_t* nodes = f.nodes.data();
             const size_t n = f.nodes.size();
+            if (n == 3 && uint32_t(nodes[0]) < count && uint32_t(nodes[1]) < count && uint32_t(nodes[2]) < count) {
+                // a triangle: its corners read once
+                const XYZ &a = at[uint32_t(nodes[0])], &b = at[uint32_t(nodes[1])], &c = at[uint32_t(nodes[2])];
+                edge(c, a);
+                edge(a, b);
+                edge(b, c);
+                continue;
+            }
             for (size_t i = 0, prev = n - 1; i < n; prev = i++) {
                 const uint32_t u = uint32_t(nodes[prev]), v = uint32_t(nodes[i]);   // a negative one is beyond
-                if (u >= count || v >= count)
-                    continue;
-                const double dx = double(at[u].x) - at[v].x, dy = double(at[u].y) - at[v].y,
-                             dz = double(at[u].z) - at[v].z;
-                const double l2 = dx * dx + dy * dy + dz * dz;
-                if (l2 > 0 && l2 < part.shortest2)
-                    part.shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+                if (u < count && v < count)
+                    edge(at[u], at[v]);
             }
         }
+        part.shortest2 = shortest2;
     });
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     double shortest2 = 1e300;
@@ -1175,10 +1186,12 @@ bool FillTri(const Run& run, Tri& t, int a, int b, int c, int face)
         return false;   // a sliver of a polygon: left out, its neighbours cover it
     t.n = n * (1.0 / l);
     t.d = -Dot(t.n, pa);
-    for (int k = 0; k < 3; k++) {
-        t.lo[k] = FloatBelow(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
-        t.hi[k] = FloatAbove(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
-    }
+    t.lo[0] = FloatBelow(std::min({pa.x, pb.x, pc.x}));
+    t.lo[1] = FloatBelow(std::min({pa.y, pb.y, pc.y}));
+    t.lo[2] = FloatBelow(std::min({pa.z, pb.z, pc.z}));
+    t.hi[0] = FloatAbove(std::max({pa.x, pb.x, pc.x}));
+    t.hi[1] = FloatAbove(std::max({pa.y, pb.y, pc.y}));
+    t.hi[2] = FloatAbove(std::max({pa.z, pb.z, pc.z}));
     return true;
 }
 
