@@ -1518,35 +1518,59 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
         dirUse.Sort(run.table.pts.size());
     }
     auto facetOf = [&](int value) { return triangleEach ? (value >> 1) / 3 : value >> 1; };
-    bool clashing = false;   // two facets alone on an edge run it the same way
-    for (size_t i = 0; i < dirUse.entries.size();) {
-        size_t j = i;
-        while (j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first)
-            j++;
-        int up = -1, down = -1;
-        for (size_t k = i; k < j; k++) {
-            const int f = facetOf(dirUse.entries[k].second);
-            int& slot = (dirUse.entries[k].second & 1) ? down : up;
-            if (slot >= 0) {
-                if (j - i > 2) {
-                    op.faulty.push_back(slot);
-                    op.faulty.push_back(f);
-                    return KERR_ORIENTATION;
+    // The edges are checked in parts side by side on several cores, each part from the first edge that begins in
+    // it; of the faults the parts find, the first in order is told, as one pass in order would tell it.
+    struct Checked {
+        int16_t code = KERR_OK;
+        std::vector<int32_t> faulty;
+        bool clashing = false;   // two facets alone on an edge run it the same way
+    };
+    const std::vector<std::pair<uint64_t, int>>& uses = dirUse.entries;
+    const std::vector<size_t> bounds = PartBounds(uses.size(), 1 << 15);
+    std::vector<Checked> checked(bounds.size() - 1);
+    EachOnCores(checked.size(), 2, [&](size_t part) {
+        Checked& c = checked[part];
+        size_t i = bounds[part];
+        while (i > 0 && i < bounds[part + 1] && uses[i].first == uses[i - 1].first)
+            i++;   // the edge begun in the part before
+        while (i < bounds[part + 1]) {
+            size_t j = i;
+            while (j < uses.size() && uses[j].first == uses[i].first)
+                j++;
+            int up = -1, down = -1;
+            for (size_t k = i; k < j; k++) {
+                const int f = facetOf(uses[k].second);
+                int& slot = (uses[k].second & 1) ? down : up;
+                if (slot >= 0) {
+                    if (j - i > 2) {
+                        c.faulty = {slot, f};
+                        c.code = KERR_ORIENTATION;
+                        return;
+                    }
+                    c.clashing = true;
                 }
-                clashing = true;
+                slot = f;
             }
-            slot = f;
+            if (!acceptOpen && j - i == 1) {
+                c.faulty = {up < 0 ? down : up};
+                c.code = openCode;
+                return;
+            }
+            if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
+                const int a = uses[i].second >> 1, b = uses[i + 1].second >> 1;
+                across[size_t(a)] = b;
+                across[size_t(b)] = a;
+            }
+            i = j;
         }
-        if (!acceptOpen && j - i == 1) {
-            op.faulty.push_back(up < 0 ? down : up);
-            return openCode;
+    });
+    bool clashing = false;
+    for (const Checked& c : checked) {
+        if (c.code != KERR_OK) {
+            op.faulty.insert(op.faulty.end(), c.faulty.begin(), c.faulty.end());
+            return c.code;
         }
-        if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
-            const int a = dirUse.entries[i].second >> 1, b = dirUse.entries[i + 1].second >> 1;
-            across[size_t(a)] = b;
-            across[size_t(b)] = a;
-        }
-        i = j;
+        clashing = clashing || c.clashing;
     }
     if (clashing) {
         if (triangleEach)
