@@ -28,7 +28,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -136,9 +138,9 @@ std::vector<size_t> PartBounds(size_t count, size_t least)
 // One pass of a stable radix sort: the items item(0 .. n) written to `to` in the order of their digit(item) (below
 // `digits`), those of one digit in their order. The parts (PartBounds of n) count their digits and write their
 // items side by side. Gives where each digit's items begin in `to`, and their end last.
-template <class T, class Item, class Digit>
-std::vector<size_t> RadixPass(size_t n, Item&& item, std::vector<T>& to, size_t digits,
-                              const std::vector<size_t>& bounds, Digit&& digit)
+template <class Table, class Item, class Digit>
+std::vector<size_t> RadixPass(size_t n, Item&& item, Table& to, size_t digits, const std::vector<size_t>& bounds,
+                              Digit&& digit)
 {
     const size_t parts = bounds.size() - 1;
     std::vector<size_t> at(parts * digits, 0);   // by part, then digit: where the part's next item of the digit goes
@@ -160,7 +162,7 @@ std::vector<size_t> RadixPass(size_t n, Item&& item, std::vector<T>& to, size_t 
     EachOnCores(parts, 2, [&](size_t p) {
         size_t* place = &at[p * digits];
         for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
-            const T e = item(i);
+            const typename Table::value_type e = item(i);
             to[place[digit(e)]++] = e;
         }
     });
@@ -171,7 +173,36 @@ std::vector<size_t> RadixPass(size_t n, Item&& item, std::vector<T>& to, size_t 
 // once by key and value. The values of one key are listed in rising order (the facets' in turn), so that a stable
 // sort by key alone gives that order.
 struct KeyIndex {
-    typedef std::pair<uint64_t, int> Entry;
+    // An entry: its key and its value, with no value of its own until written.
+    struct Entry {
+        uint64_t first;
+        int second;
+    };
+    // The tables of entries are made unwritten (every entry is written once after), so that a table of entries
+    // dealt into their buckets on several cores is first written by them, side by side.
+    template <class T>
+    struct Unwritten : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            typedef Unwritten<U> other;
+        };
+        Unwritten() = default;
+        template <class U>
+        Unwritten(const Unwritten<U>&) noexcept
+        {
+        }
+        template <class U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    typedef std::vector<Entry, Unwritten<Entry>> Entries;
     // Sorts a bucket by key, the entries of one key kept in their order.
     static void SortByKey(Entry* first, Entry* last)
     {
@@ -188,29 +219,29 @@ struct KeyIndex {
         }
     }
 
-    std::vector<std::pair<uint64_t, int>> entries;
-    void Add(uint64_t key, int value) { entries.push_back({key, value}); }
+    Entries entries;
+    void Add(uint64_t key, int value) { entries.push_back(Entry{key, value}); }
     // The order of one sort of all the entries, reached by buckets of the lower node (nodes below `nodes`): the
     // entries are dealt into their buckets in one pass and only each small bucket is sorted.
     void Sort(size_t nodes)
     {
-        const std::vector<std::pair<uint64_t, int>> listed = std::move(entries);
+        const Entries listed = std::move(entries);
         Fill(listed.size(), nodes, [&](size_t i) { return listed[i]; });
     }
     // The entries made by entry(0 .. n), in the order Sort gives them, without listing them first.
     // On several cores the entries are dealt in parts side by side into buckets of a few lower nodes each, and the
     // buckets sorted side by side.
-    template <class Entry>
-    void Fill(size_t n, size_t nodes, Entry&& entry)
+    template <class Make>
+    void Fill(size_t n, size_t nodes, Make&& entry)
     {
         const std::vector<size_t> bounds = PartBounds(n, 1 << 16);
         if (bounds.size() > 2) {
             int shift = 0;
             while ((nodes >> shift) >= (1 << 14))
                 shift++;
-            std::vector<std::pair<uint64_t, int>> sorted(n);
+            Entries sorted(n);
             const std::vector<size_t> starts = RadixPass(n, entry, sorted, (nodes >> shift) + 1, bounds,
-                [shift](const std::pair<uint64_t, int>& e) { return size_t(e.first >> 32) >> shift; });
+                [shift](const Entry& e) { return size_t(e.first >> 32) >> shift; });
             EachOnCores(starts.size() - 1, 256,
                         [&](size_t d) { SortByKey(sorted.data() + starts[d], sorted.data() + starts[d + 1]); });
             entries.swap(sorted);
@@ -221,9 +252,9 @@ struct KeyIndex {
             start[size_t(entry(i).first >> 32) + 1]++;
         for (size_t v = 1; v < start.size(); v++)
             start[v] += start[v - 1];
-        std::vector<std::pair<uint64_t, int>> sorted(n);
+        Entries sorted(n);
         for (size_t i = 0; i < n; i++) {
-            const std::pair<uint64_t, int> e = entry(i);
+            const Entry e = entry(i);
             sorted[size_t(start[size_t(e.first >> 32)]++)] = e;
         }
         // start[v] now ends bucket v
@@ -1509,9 +1540,10 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
     std::vector<int> across;
     if (triangleEach) {
         dirUse.Fill(3 * op.tris.size(), run.table.pts.size(), [&](size_t i) {
-            const Tri& t = op.tris[i / 3];
-            const int a = t.v[i % 3], b = t.v[(i + 1) % 3];
-            return std::pair<uint64_t, int>(EdgeKey(a, b), int(2 * i) + (a > b));
+            const size_t ti = i / 3, k = i - 3 * ti;
+            const Tri& t = op.tris[ti];
+            const int a = t.v[k], b = t.v[k == 2 ? 0 : k + 1];
+            return KeyIndex::Entry{EdgeKey(a, b), int(2 * i) + (a > b)};
         });
         across.assign(3 * op.tris.size(), -1);
     } else {
@@ -1525,7 +1557,7 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
         std::vector<int32_t> faulty;
         bool clashing = false;   // two facets alone on an edge run it the same way
     };
-    const std::vector<std::pair<uint64_t, int>>& uses = dirUse.entries;
+    const KeyIndex::Entries& uses = dirUse.entries;
     const std::vector<size_t> bounds = PartBounds(uses.size(), 1 << 15);
     std::vector<Checked> checked(bounds.size() - 1);
     EachOnCores(checked.size(), 2, [&](size_t part) {
