@@ -169,6 +169,33 @@ std::vector<size_t> RadixPass(size_t n, Item&& item, Table& to, size_t digits, c
     return starts;
 }
 
+// Makes the items of a table without writing them, for tables whose items are all written after, once (on several
+// cores, side by side, by the threads that write them).
+template <class T>
+struct Unwritten : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        typedef Unwritten<U> other;
+    };
+    Unwritten() = default;
+    template <class U>
+    Unwritten(const Unwritten<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using Table = std::vector<T, Unwritten<T>>;
+
 // A table of values keyed by undirected edges (EdgeKey: the lower node in the high half), filled, then sorted
 // once by key and value. The values of one key are listed in rising order (the facets' in turn), so that a stable
 // sort by key alone gives that order.
@@ -178,31 +205,9 @@ struct KeyIndex {
         uint64_t first;
         int second;
     };
-    // The tables of entries are made unwritten (every entry is written once after), so that a table of entries
-    // dealt into their buckets on several cores is first written by them, side by side.
-    template <class T>
-    struct Unwritten : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            typedef Unwritten<U> other;
-        };
-        Unwritten() = default;
-        template <class U>
-        Unwritten(const Unwritten<U>&) noexcept
-        {
-        }
-        template <class U>
-        void construct(U* at) noexcept
-        {
-            ::new (static_cast<void*>(at)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* at, Args&&... args)
-        {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-        }
-    };
-    typedef std::vector<Entry, Unwritten<Entry>> Entries;
+    // Made unwritten (every entry is written once after), so that a table of entries dealt into their buckets on
+    // several cores is first written by them, side by side.
+    typedef Table<Entry> Entries;
     // Sorts a bucket by key, the entries of one key kept in their order.
     static void SortByKey(Entry* first, Entry* last)
     {
@@ -485,10 +490,10 @@ struct PointTable {
         };
         // The cells of the nodes, in parts side by side on several cores (the parts' reach in their order).
         const std::vector<size_t> bounds = PartBounds(m, 1 << 14);
-        std::vector<Entry> own(m);
-        std::vector<std::vector<Entry>> reaches(bounds.size() - 1);
+        Table<Entry> own(m);
+        std::vector<Table<Entry>> reaches(bounds.size() - 1);
         EachOnCores(reaches.size(), 2, [&](size_t part) {
-            std::vector<Entry>& reach = reaches[part];
+            Table<Entry>& reach = reaches[part];
             reach.reserve((bounds[part + 1] - bounds[part]) * 3 / 2);
             for (size_t i = bounds[part]; i < bounds[part + 1]; i++) {
                 const V3 p = ToV3(nodes[i]);
@@ -507,7 +512,7 @@ struct PointTable {
                         }
             }
         });
-        std::vector<Entry> reach = std::move(reaches[0]);
+        Table<Entry> reach = std::move(reaches[0]);
         for (size_t part = 1; part < reaches.size(); part++)
             reach.insert(reach.end(), reaches[part].begin(), reaches[part].end());
         reaches = {};
@@ -518,8 +523,8 @@ struct PointTable {
         };
         // On several cores each radix pass, and the sort of the runs of one slot, in parts side by side (a part
         // sorts the runs that begin in it).
-        auto sortBySlot = [&](std::vector<Entry>& v) {
-            std::vector<Entry> spare(v.size());
+        auto sortBySlot = [&](Table<Entry>& v) {
+            Table<Entry> spare(v.size());
             const std::vector<size_t> parts = PartBounds(v.size(), 1 << 14);
             constexpr int kDigit = 11;
             for (int shift = 0; shift < bits; shift += kDigit) {
@@ -555,7 +560,7 @@ struct PointTable {
                 alone[own[k].node] = alone[reach[r].node] = 0;
         }
         if (used > 0)
-            for (const std::vector<Entry>* v : {&own, &reach})
+            for (const Table<Entry>* v : {&own, &reach})
                 for (const Entry& e : *v)
                     if (Head(e.key) >= 0)
                         alone[e.node] = 0;
@@ -649,7 +654,7 @@ struct Tri {
 
 struct Operand {
     std::vector<Tri> tris;
-    std::vector<const KFACE*> faces;
+    Table<const KFACE*> faces;   // made unwritten: the load writes each
     bool reversed = false;
     std::vector<int> across;                            // side 3t + k -> the neighbour's side, -1
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
@@ -687,8 +692,7 @@ struct BoxTree {
     // Makes the subtree of job in list (job.node its root, already in list): each node of more than eight triangles
     // split as above, its children appended after it; then the boxes of the subtree, children before parents.
     // codes: the triangles' codes in order; boxes: their boxes in order.
-    static void Grow(std::vector<Node>& list, Job root, const std::vector<uint64_t>& codes,
-                     const std::vector<Box>& boxes)
+    static void Grow(std::vector<Node>& list, Job root, const Table<uint64_t>& codes, const Table<Box>& boxes)
     {
         auto code = [&](int i) { return uint32_t(codes[size_t(i)] >> 32); };
         const size_t firstNew = list.size();
@@ -741,7 +745,7 @@ struct BoxTree {
         return l;
     }
     // The box of node nd of list: of its triangles' boxes, or of its children's.
-    static void BoxOf(const std::vector<Node>& list, Node& nd, const std::vector<Box>& boxes)
+    static void BoxOf(const std::vector<Node>& list, Node& nd, const Table<Box>& boxes)
     {
         float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
         auto add = [&](const float* l, const float* h) {
@@ -797,7 +801,7 @@ struct BoxTree {
             scale[k] = hi[k] > lo[k] && std::isfinite(hi[k] - lo[k]) ? 1023.0f / (hi[k] - lo[k]) : 0.0f;
         // The code in the high half, the triangle's number in the low half: one radix sort of the codes keeps the
         // triangles of one code in the order of their numbers.
-        std::vector<uint64_t> keys(n), spare(n);
+        Table<uint64_t> keys(n), spare(n);
         EachOnCores(parts, 2, [&](size_t p) {
             for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
                 uint32_t code = 0;
@@ -816,7 +820,7 @@ struct BoxTree {
         }
         spare = {};
         // The triangles' boxes in that order, gathered once (the triangles asked for ahead of their turn).
-        std::vector<Box> boxes(n);
+        Table<Box> boxes(n);
         EachOnCores(parts, 2, [&](size_t p) {
             constexpr size_t kAhead = 16;
             for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
