@@ -2753,8 +2753,10 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 mark = KMARK_HIDDEN;
             marks[e] = mark;
         }
-        f.nodes.assign(k.v, k.v + 3);
-        f.marks.assign(marks, marks + 3);
+        for (int e = 0; e < 3; e++) {   // into the facet's own room for four (no copy of a range)
+            f.nodes.push_back(k.v[e]);
+            f.marks.push_back(marks[e]);
+        }
     });
     return KERR_OK;
 }
