@@ -578,7 +578,8 @@ TEST(KernelBoolean, OneCoreAndSeveralGiveOneResult)
     // Large enough that every step is shared among the cores (the unions have more than 2 x 10^4 facets).
     const KMESH sphere = Sphere(10.0, 72, 144), other = Sphere(10.0, 72, 144, 4.3, 3.1, 1.7);
     const KMESH torus = Torus(5.0, 1.5, 150, 40), box = Box(3.1, -2.3, -2.2, 8.3, 2.7, 2.4, 0.2, 0.1, 0.3);
-    KMESH open = other;
+    KMESH open = other;   // two holes far apart: the fault told is the first in order, on any number of cores
+    open.faces.erase(open.faces.begin() + 15000);
     open.faces.erase(open.faces.begin() + 5000);
     struct Case {
         const char* name;

@@ -22,12 +22,15 @@
 #include "booleans/kernel/kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,36 +100,172 @@ inline uint64_t EdgeKey(int a, int b)
 }
 inline uint64_t DirKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
 
+// ---- work on several cores.
+// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
+// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
+// is thrown again here once every part is done.
+template <class F>
+void EachOnCores(size_t count, size_t least, F&& f)
+{
+    std::exception_ptr failed;
+    std::mutex lock;
+    inParts(int(count), int(least), [&](int begin, int end) {
+        try {
+            for (int i = begin; i < end; i++)
+                f(size_t(i));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    });
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+// The parts in which count items are shared among the cores: part p runs from bounds[p] to bounds[p + 1]. Twice as
+// many parts as the threads EachOnCores would use, so that one thread the system runs late leaves its parts to the
+// others; one part on one core, or for fewer than `least` items.
+std::vector<size_t> PartBounds(size_t count, size_t least)
+{
+    const size_t parts = count < least || !severalCores() ? 1 : 2 * size_t(std::clamp(usableCores(), 1, 8));
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t p = 0; p <= parts; p++)
+        bounds[p] = count * p / parts;
+    return bounds;
+}
+
+// One pass of a stable radix sort: the items item(0 .. n) written to `to` in the order of their digit(item) (below
+// `digits`), those of one digit in their order. The parts (PartBounds of n) count their digits and write their
+// items side by side. Gives where each digit's items begin in `to`, and their end last.
+template <class Table, class Item, class Digit>
+std::vector<size_t> RadixPass(size_t n, Item&& item, Table& to, size_t digits, const std::vector<size_t>& bounds,
+                              Digit&& digit)
+{
+    const size_t parts = bounds.size() - 1;
+    std::vector<size_t> at(parts * digits, 0);   // by part, then digit: where the part's next item of the digit goes
+    EachOnCores(parts, 2, [&](size_t p) {
+        size_t* count = &at[p * digits];
+        for (size_t i = bounds[p]; i < bounds[p + 1]; i++)
+            count[digit(item(i))]++;
+    });
+    std::vector<size_t> starts(digits + 1);
+    for (size_t d = 0, next = 0; d < digits; d++) {
+        starts[d] = next;
+        for (size_t p = 0; p < parts; p++) {
+            const size_t count = at[p * digits + d];
+            at[p * digits + d] = next;
+            next += count;
+        }
+    }
+    starts[digits] = n;
+    EachOnCores(parts, 2, [&](size_t p) {
+        size_t* place = &at[p * digits];
+        for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
+            const typename Table::value_type e = item(i);
+            to[place[digit(e)]++] = e;
+        }
+    });
+    return starts;
+}
+
+// Makes the items of a table without writing them, for tables whose items are all written after, once (on several
+// cores, side by side, by the threads that write them).
+template <class T>
+struct Unwritten : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        typedef Unwritten<U> other;
+    };
+    Unwritten() = default;
+    template <class U>
+    Unwritten(const Unwritten<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using Table = std::vector<T, Unwritten<T>>;
+
 // A table of values keyed by undirected edges (EdgeKey: the lower node in the high half), filled, then sorted
-// once by key and value.
+// once by key and value. The values of one key are listed in rising order (the facets' in turn), so that a stable
+// sort by key alone gives that order.
 struct KeyIndex {
-    std::vector<std::pair<uint64_t, int>> entries;
-    void Add(uint64_t key, int value) { entries.push_back({key, value}); }
+    // An entry: its key and its value, with no value of its own until written.
+    struct Entry {
+        uint64_t first;
+        int second;
+    };
+    // Made unwritten (every entry is written once after), so that a table of entries dealt into their buckets on
+    // several cores is first written by them, side by side.
+    typedef Table<Entry> Entries;
+    // Sorts a bucket by key, the entries of one key kept in their order.
+    static void SortByKey(Entry* first, Entry* last)
+    {
+        if (last - first > 64) {
+            std::stable_sort(first, last, [](const Entry& x, const Entry& y) { return x.first < y.first; });
+            return;
+        }
+        for (Entry* i = first + 1; i < last; i++) {
+            const Entry e = *i;
+            Entry* j = i;
+            for (; j > first && (j - 1)->first > e.first; j--)
+                *j = *(j - 1);
+            *j = e;
+        }
+    }
+
+    Entries entries;
+    void Add(uint64_t key, int value) { entries.push_back(Entry{key, value}); }
     // The order of one sort of all the entries, reached by buckets of the lower node (nodes below `nodes`): the
     // entries are dealt into their buckets in one pass and only each small bucket is sorted.
     void Sort(size_t nodes)
     {
-        const std::vector<std::pair<uint64_t, int>> listed = std::move(entries);
+        const Entries listed = std::move(entries);
         Fill(listed.size(), nodes, [&](size_t i) { return listed[i]; });
     }
     // The entries made by entry(0 .. n), in the order Sort gives them, without listing them first.
-    template <class Entry>
-    void Fill(size_t n, size_t nodes, Entry&& entry)
+    // On several cores the entries are dealt in parts side by side into buckets of a few lower nodes each, and the
+    // buckets sorted side by side.
+    template <class Make>
+    void Fill(size_t n, size_t nodes, Make&& entry)
     {
+        const std::vector<size_t> bounds = PartBounds(n, 1 << 16);
+        if (bounds.size() > 2) {
+            int shift = 0;
+            while ((nodes >> shift) >= (1 << 14))
+                shift++;
+            Entries sorted(n);
+            const std::vector<size_t> starts = RadixPass(n, entry, sorted, (nodes >> shift) + 1, bounds,
+                [shift](const Entry& e) { return size_t(e.first >> 32) >> shift; });
+            EachOnCores(starts.size() - 1, 256,
+                        [&](size_t d) { SortByKey(sorted.data() + starts[d], sorted.data() + starts[d + 1]); });
+            entries.swap(sorted);
+            return;
+        }
         std::vector<int> start(nodes + 2, 0);
         for (size_t i = 0; i < n; i++)
             start[size_t(entry(i).first >> 32) + 1]++;
         for (size_t v = 1; v < start.size(); v++)
             start[v] += start[v - 1];
-        std::vector<std::pair<uint64_t, int>> sorted(n);
+        Entries sorted(n);
         for (size_t i = 0; i < n; i++) {
-            const std::pair<uint64_t, int> e = entry(i);
+            const Entry e = entry(i);
             sorted[size_t(start[size_t(e.first >> 32)]++)] = e;
         }
         // start[v] now ends bucket v
         for (size_t v = 0, first = 0; v < nodes; first = size_t(start[v]), v++)
             if (size_t(start[v]) - first > 1)
-                std::sort(sorted.begin() + long(first), sorted.begin() + start[v]);
+                SortByKey(sorted.data() + first, sorted.data() + start[v]);
         entries.swap(sorted);
     }
 };
@@ -349,50 +488,63 @@ struct PointTable {
             uint64_t key;
             uint32_t slot, node;
         };
-        std::vector<Entry> own(m), reach;
-        reach.reserve(m + m / 2);
-        for (size_t i = 0; i < m; i++) {
-            const V3 p = ToV3(nodes[i]);
-            int64_t at[3], lo[3], hi[3];
-            CellOf(p, &at[0], &at[1], &at[2]);
-            CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
-            CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
-            const uint64_t key = CellKey(at[0] >> kCoarse, at[1] >> kCoarse, at[2] >> kCoarse);
-            own[i] = Entry{key, uint32_t(Home(key)), uint32_t(i)};
-            for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
-                for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
-                    for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
-                        const uint64_t k = CellKey(a, b, c);
-                        if (k != key)
-                            reach.push_back(Entry{k, uint32_t(Home(k)), uint32_t(i)});
-                    }
-        }
+        // The cells of the nodes, in parts side by side on several cores (the parts' reach in their order).
+        const std::vector<size_t> bounds = PartBounds(m, 1 << 14);
+        Table<Entry> own(m);
+        std::vector<Table<Entry>> reaches(bounds.size() - 1);
+        EachOnCores(reaches.size(), 2, [&](size_t part) {
+            Table<Entry>& reach = reaches[part];
+            reach.reserve((bounds[part + 1] - bounds[part]) * 3 / 2);
+            for (size_t i = bounds[part]; i < bounds[part + 1]; i++) {
+                const V3 p = ToV3(nodes[i]);
+                int64_t at[3], lo[3], hi[3];
+                CellOf(p, &at[0], &at[1], &at[2]);
+                CellOf(V3{p.x - tol, p.y - tol, p.z - tol}, &lo[0], &lo[1], &lo[2]);
+                CellOf(V3{p.x + tol, p.y + tol, p.z + tol}, &hi[0], &hi[1], &hi[2]);
+                const uint64_t key = CellKey(at[0] >> kCoarse, at[1] >> kCoarse, at[2] >> kCoarse);
+                own[i] = Entry{key, uint32_t(Home(key)), uint32_t(i)};
+                for (int64_t a = lo[0] >> kCoarse; a <= hi[0] >> kCoarse; a++)
+                    for (int64_t b = lo[1] >> kCoarse; b <= hi[1] >> kCoarse; b++)
+                        for (int64_t c = lo[2] >> kCoarse; c <= hi[2] >> kCoarse; c++) {
+                            const uint64_t k = CellKey(a, b, c);
+                            if (k != key)
+                                reach.push_back(Entry{k, uint32_t(Home(k)), uint32_t(i)});
+                        }
+            }
+        });
+        Table<Entry> reach = std::move(reaches[0]);
+        for (size_t part = 1; part < reaches.size(); part++)
+            reach.insert(reach.end(), reaches[part].begin(), reaches[part].end());
+        reaches = {};
         // By slot (a radix sort), then by key and node within a slot.
         const int bits = __builtin_ctzll(uint64_t(cells.size()));
         auto before = [](const Entry& x, const Entry& y) {
             return x.slot != y.slot ? x.slot < y.slot : (x.key != y.key ? x.key < y.key : x.node < y.node);
         };
-        auto sortBySlot = [&](std::vector<Entry>& v) {
-            std::vector<Entry> spare(v.size());
+        // On several cores each radix pass, and the sort of the runs of one slot, in parts side by side (a part
+        // sorts the runs that begin in it).
+        auto sortBySlot = [&](Table<Entry>& v) {
+            Table<Entry> spare(v.size());
+            const std::vector<size_t> parts = PartBounds(v.size(), 1 << 14);
             constexpr int kDigit = 11;
             for (int shift = 0; shift < bits; shift += kDigit) {
-                std::vector<size_t> count((size_t(1) << kDigit) + 1, 0);
-                for (const Entry& e : v)
-                    count[((e.slot >> shift) & ((1u << kDigit) - 1)) + 1]++;
-                for (size_t d = 1; d < count.size(); d++)
-                    count[d] += count[d - 1];
-                for (const Entry& e : v)
-                    spare[count[(e.slot >> shift) & ((1u << kDigit) - 1)]++] = e;
+                RadixPass(v.size(), [&](size_t i) { return v[i]; }, spare, size_t(1) << kDigit, parts,
+                          [shift](const Entry& e) { return size_t(e.slot >> shift) & ((1u << kDigit) - 1); });
                 v.swap(spare);
             }
-            for (size_t i = 0; i < v.size();) {
-                size_t j = i + 1;
-                while (j < v.size() && v[j].slot == v[i].slot)
-                    j++;
-                if (j - i > 1)
-                    std::sort(v.begin() + long(i), v.begin() + long(j), before);
-                i = j;
-            }
+            EachOnCores(parts.size() - 1, 2, [&](size_t part) {
+                size_t i = parts[part];
+                while (i > 0 && i < parts[part + 1] && v[i].slot == v[i - 1].slot)
+                    i++;   // the run begun in the part before
+                while (i < parts[part + 1]) {
+                    size_t j = i + 1;
+                    while (j < v.size() && v[j].slot == v[i].slot)
+                        j++;
+                    if (j - i > 1)
+                        std::sort(v.begin() + long(i), v.begin() + long(j), before);
+                    i = j;
+                }
+            });
         };
         sortBySlot(own);
         sortBySlot(reach);
@@ -408,7 +560,7 @@ struct PointTable {
                 alone[own[k].node] = alone[reach[r].node] = 0;
         }
         if (used > 0)
-            for (const std::vector<Entry>* v : {&own, &reach})
+            for (const Table<Entry>* v : {&own, &reach})
                 for (const Entry& e : *v)
                     if (Head(e.key) >= 0)
                         alone[e.node] = 0;
@@ -502,7 +654,7 @@ struct Tri {
 
 struct Operand {
     std::vector<Tri> tris;
-    std::vector<const KFACE*> faces;
+    Table<const KFACE*> faces;   // made unwritten: the load writes each
     bool reversed = false;
     std::vector<int> across;                            // side 3t + k -> the neighbour's side, -1
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
@@ -531,6 +683,93 @@ struct BoxTree {
         return (q | q << 2) & 0x09249249u;
     }
 
+    struct Box {
+        float lo[3], hi[3];
+    };
+    struct Job {
+        int node, first, count;
+    };
+    // Makes the subtree of job in list (job.node its root, already in list): each node of more than eight triangles
+    // split as above, its children appended after it; then the boxes of the subtree, children before parents.
+    // codes: the triangles' codes in order; boxes: their boxes in order.
+    static void Grow(std::vector<Node>& list, Job root, const Table<uint64_t>& codes, const Table<Box>& boxes)
+    {
+        auto code = [&](int i) { return uint32_t(codes[size_t(i)] >> 32); };
+        const size_t firstNew = list.size();
+        std::vector<Job> stack{root};
+        while (!stack.empty()) {
+            const Job job = stack.back();
+            stack.pop_back();
+            if (job.count <= 8) {
+                list[size_t(job.node)].first = job.first;
+                list[size_t(job.node)].count = job.count;
+                continue;
+            }
+            const std::array<Job, 2> halves = Split(list, job, code);
+            stack.insert(stack.end(), halves.begin(), halves.end());
+        }
+        for (size_t i = list.size(); i-- > firstNew;)
+            BoxOf(list, list[i], boxes);
+        BoxOf(list, list[size_t(root.node)], boxes);
+    }
+    // Splits job's node of list in two where its run splits, its children appended to list; gives their jobs.
+    template <class Code>
+    static std::array<Job, 2> Split(std::vector<Node>& list, const Job& job, Code&& code)
+    {
+        const int mid = Middle(job, code);
+        const int child = int(list.size());
+        list[size_t(job.node)].first = child;
+        list[size_t(job.node)].count = -1;
+        list.push_back(Node{});
+        list.push_back(Node{});
+        return {Job{child, job.first, mid - job.first}, Job{child + 1, mid, job.first + job.count - mid}};
+    }
+    // Where job's run splits: the first of the run with the highest bit in which its codes differ set (the codes are
+    // sorted), or its middle for a run of one code.
+    template <class Code>
+    static int Middle(const Job& job, Code&& code)
+    {
+        const int last = job.first + job.count;
+        const uint32_t a = code(job.first), b = code(last - 1);
+        if (a == b)
+            return job.first + job.count / 2;
+        const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
+        int l = job.first + 1, h = last - 1;
+        while (l < h) {
+            const int m = l + (h - l) / 2;
+            if (code(m) & bit)
+                h = m;
+            else
+                l = m + 1;
+        }
+        return l;
+    }
+    // The box of node nd of list: of its triangles' boxes, or of its children's.
+    static void BoxOf(const std::vector<Node>& list, Node& nd, const Table<Box>& boxes)
+    {
+        float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
+        auto add = [&](const float* l, const float* h) {
+            lx = std::min(lx, l[0]);
+            ly = std::min(ly, l[1]);
+            lz = std::min(lz, l[2]);
+            hx = std::max(hx, h[0]);
+            hy = std::max(hy, h[1]);
+            hz = std::max(hz, h[2]);
+        };
+        if (nd.count >= 0) {
+            for (int j = nd.first; j < nd.first + nd.count; j++)
+                add(boxes[size_t(j)].lo, boxes[size_t(j)].hi);
+        } else {
+            add(list[size_t(nd.first)].lo, list[size_t(nd.first)].hi);
+            add(list[size_t(nd.first) + 1].lo, list[size_t(nd.first) + 1].hi);
+        }
+        nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
+        nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
+    }
+
+    // On several cores the codes, their sort and the boxes are made in parts side by side, and the tree's top levels
+    // are split here while the subtrees below them grow each on a core of its own, then join the nodes in turn: the
+    // same tree, its nodes numbered otherwise (no walk of it depends on their numbers).
     void Build(const std::vector<Tri>& tris, double distance)
     {
         pad = distance;
@@ -539,124 +778,121 @@ struct BoxTree {
         order.resize(n);
         if (n == 0)
             return;
+        const std::vector<size_t> bounds = PartBounds(n, 1 << 14);
+        const size_t parts = bounds.size() - 1;
+        std::vector<std::array<float, 6>> partBox(parts, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
+        EachOnCores(parts, 2, [&](size_t p) {
+            std::array<float, 6>& b = partBox[p];
+            for (size_t i = bounds[p]; i < bounds[p + 1]; i++)
+                for (int k = 0; k < 3; k++) {
+                    const float c = tris[i].lo[k] + tris[i].hi[k];
+                    b[size_t(k)] = std::min(b[size_t(k)], c);
+                    b[size_t(k) + 3] = std::max(b[size_t(k) + 3], c);
+                }
+        });
         float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-        for (const Tri& t : tris)
+        for (const std::array<float, 6>& b : partBox)
             for (int k = 0; k < 3; k++) {
-                const float c = t.lo[k] + t.hi[k];
-                lo[k] = std::min(lo[k], c);
-                hi[k] = std::max(hi[k], c);
+                lo[k] = std::min(lo[k], b[size_t(k)]);
+                hi[k] = std::max(hi[k], b[size_t(k) + 3]);
             }
         float scale[3];
         for (int k = 0; k < 3; k++)
             scale[k] = hi[k] > lo[k] && std::isfinite(hi[k] - lo[k]) ? 1023.0f / (hi[k] - lo[k]) : 0.0f;
         // The code in the high half, the triangle's number in the low half: one radix sort of the codes keeps the
         // triangles of one code in the order of their numbers.
-        std::vector<uint64_t> keys(n), spare(n);
-        for (size_t i = 0; i < n; i++) {
-            uint32_t code = 0;
-            for (int k = 0; k < 3; k++) {
-                const float f = (tris[i].lo[k] + tris[i].hi[k] - lo[k]) * scale[k];
-                const uint32_t q = f > 0 ? (f < 1023.0f ? uint32_t(f) : 1023u) : 0u;
-                code |= Spread(q) << (2 - k);
+        Table<uint64_t> keys(n), spare(n);
+        EachOnCores(parts, 2, [&](size_t p) {
+            for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
+                uint32_t code = 0;
+                for (int k = 0; k < 3; k++) {
+                    const float f = (tris[i].lo[k] + tris[i].hi[k] - lo[k]) * scale[k];
+                    const uint32_t q = f > 0 ? (f < 1023.0f ? uint32_t(f) : 1023u) : 0u;
+                    code |= Spread(q) << (2 - k);
+                }
+                keys[i] = uint64_t(code) << 32 | uint32_t(i);
             }
-            keys[i] = uint64_t(code) << 32 | uint32_t(i);
-        }
+        });
         for (int shift = 32; shift < 62; shift += 10) {
-            std::vector<size_t> count(1025, 0);
-            for (uint64_t key : keys)
-                count[((key >> shift) & 1023) + 1]++;
-            if (std::find(count.begin() + 1, count.end(), n) != count.end())
-                continue;   // one digit for all: nothing to move
-            for (size_t d = 1; d < count.size(); d++)
-                count[d] += count[d - 1];
-            for (uint64_t key : keys)
-                spare[count[(key >> shift) & 1023]++] = key;
+            RadixPass(n, [&](size_t i) { return keys[i]; }, spare, 1024, bounds,
+                      [shift](uint64_t key) { return size_t(key >> shift) & 1023; });
             keys.swap(spare);
         }
-        for (size_t i = 0; i < n; i++)
-            order[i] = int(uint32_t(keys[i]));
+        spare = {};
         // The triangles' boxes in that order, gathered once (the triangles asked for ahead of their turn).
-        struct Box {
-            float lo[3], hi[3];
-        };
-        std::vector<Box> boxes(n);
-        constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < n; i++) {
-            if (i + kAhead < n)
-                __builtin_prefetch(&tris[size_t(order[i + kAhead])]);
-            const Tri& t = tris[size_t(order[i])];
-            boxes[i] = Box{{t.lo[0], t.lo[1], t.lo[2]}, {t.hi[0], t.hi[1], t.hi[2]}};
-        }
-        auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
+        Table<Box> boxes(n);
+        EachOnCores(parts, 2, [&](size_t p) {
+            constexpr size_t kAhead = 16;
+            for (size_t i = bounds[p]; i < bounds[p + 1]; i++) {
+                const auto t = size_t(uint32_t(keys[i]));
+                order[i] = int(t);
+                if (i + kAhead < n)
+                    __builtin_prefetch(&tris[size_t(uint32_t(keys[i + kAhead]))]);
+                boxes[i] = Box{{tris[t].lo[0], tris[t].lo[1], tris[t].lo[2]}, {tris[t].hi[0], tris[t].hi[1], tris[t].hi[2]}};
+            }
+        });
         nodes.reserve(n / 2 + 8);
         nodes.push_back(Node{});
-        struct Job {
-            int node, first, count;
-        };
-        std::vector<Job> stack{{0, 0, int(n)}};
-        while (!stack.empty()) {
-            const Job job = stack.back();
-            stack.pop_back();
-            if (job.count <= 8) {
-                nodes[size_t(job.node)].first = job.first;
-                nodes[size_t(job.node)].count = job.count;
+        if (parts == 1) {
+            Grow(nodes, Job{0, 0, int(n)}, keys, boxes);
+            return;
+        }
+        // The top levels, widest first, down to runs of at most `grain` triangles; those grow side by side.
+        const int grain = std::max(int(n / (8 * parts)), 64);
+        std::vector<Job> below, queue{{0, 0, int(n)}};
+        auto code = [&](int i) { return uint32_t(keys[size_t(i)] >> 32); };
+        for (size_t q = 0; q < queue.size(); q++) {
+            const Job job = queue[q];
+            if (job.count <= grain) {
+                below.push_back(job);
                 continue;
             }
-            const int last = job.first + job.count;
-            const uint32_t a = code(job.first), b = code(last - 1);
-            int mid = job.first + job.count / 2;
-            if (a != b) {
-                // the first of the run with the highest differing bit set (the codes are sorted)
-                const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
-                int l = job.first + 1, h = last - 1;
-                while (l < h) {
-                    const int m = l + (h - l) / 2;
-                    if (code(m) & bit)
-                        h = m;
-                    else
-                        l = m + 1;
-                }
-                mid = l;
-            }
-            const int child = int(nodes.size());
-            nodes[size_t(job.node)].first = child;
-            nodes[size_t(job.node)].count = -1;
-            nodes.push_back(Node{});
-            nodes.push_back(Node{});
-            stack.push_back({child, job.first, mid - job.first});
-            stack.push_back({child + 1, mid, last - mid});
+            const std::array<Job, 2> halves = Split(nodes, job, code);
+            queue.insert(queue.end(), halves.begin(), halves.end());
         }
-        // The boxes, children before their parents (every child is made after its parent).
-        for (size_t i = nodes.size(); i-- > 0;) {
-            Node& nd = nodes[i];
-            float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
-            auto add = [&](const float* l, const float* h) {
-                lx = std::min(lx, l[0]);
-                ly = std::min(ly, l[1]);
-                lz = std::min(lz, l[2]);
-                hx = std::max(hx, h[0]);
-                hy = std::max(hy, h[1]);
-                hz = std::max(hz, h[2]);
+        const size_t top = nodes.size();
+        std::vector<std::vector<Node>> grown(below.size());
+        EachOnCores(below.size(), 2, [&](size_t j) {
+            grown[j].reserve(size_t(below[j].count) / 2 + 8);
+            grown[j].push_back(Node{});
+            Grow(grown[j], Job{0, below[j].first, below[j].count}, keys, boxes);
+        });
+        // Subtree j's root is its top node; its other nodes follow the top levels, subtree after subtree.
+        std::vector<size_t> offset(below.size() + 1, top);
+        for (size_t j = 0; j < below.size(); j++)
+            offset[j + 1] = offset[j] + grown[j].size() - 1;
+        nodes.resize(offset.back());
+        EachOnCores(below.size(), 2, [&](size_t j) {
+            auto placed = [&](Node nd) {
+                if (nd.count < 0)
+                    nd.first = int(offset[j]) + nd.first - 1;
+                return nd;
             };
-            if (nd.count >= 0) {
-                for (int j = nd.first; j < nd.first + nd.count; j++)
-                    add(boxes[size_t(j)].lo, boxes[size_t(j)].hi);
-            } else {
-                add(nodes[size_t(nd.first)].lo, nodes[size_t(nd.first)].hi);
-                add(nodes[size_t(nd.first) + 1].lo, nodes[size_t(nd.first) + 1].hi);
-            }
-            nd.lo[0] = lx, nd.lo[1] = ly, nd.lo[2] = lz;
-            nd.hi[0] = hx, nd.hi[1] = hy, nd.hi[2] = hz;
-        }
+            nodes[size_t(below[j].node)] = placed(grown[j][0]);
+            for (size_t i = 1; i < grown[j].size(); i++)
+                nodes[offset[j] + i - 1] = placed(grown[j][i]);
+            grown[j] = {};
+        });
+        // The boxes of the top levels, children before parents (the subtrees' roots have theirs).
+        std::vector<char> isRoot(top, 0);
+        for (const Job& job : below)
+            isRoot[size_t(job.node)] = 1;
+        for (size_t i = top; i-- > 0;)
+            if (!isRoot[i])
+                BoxOf(nodes, nodes[i], boxes);
     }
 
-    // Visits every pair of a triangle of this tree (mine) and one of other (theirs) whose own boxes come within
-    // pad of each other, walking both trees at once (the larger box of two split first).
-    template <class F>
-    void Pairs(const BoxTree& other, const std::vector<Tri>& mine, const std::vector<Tri>& theirs, F&& visit) const
+    // The pairs of a triangle of this tree (mine, in the high half) and one of other (theirs, in the low half) whose
+    // own boxes come within pad of each other and that keep(mine, theirs) keeps, in order. Both trees are walked at
+    // once (the larger box of two split first); on several cores the walk's first steps are taken here and the
+    // node pairs they leave walked side by side (keep is called on several threads at once).
+    template <class Keep>
+    std::vector<uint64_t> Pairs(const BoxTree& other, const std::vector<Tri>& mine, const std::vector<Tri>& theirs,
+                                Keep&& keep) const
     {
+        std::vector<uint64_t> found;
         if (nodes.empty() || other.nodes.empty())
-            return;
+            return found;
         auto apart = [this](const float* alo, const float* ahi, const float* blo, const float* bhi) {
             for (int k = 0; k < 3; k++)
                 if (alo[k] - pad > bhi[k] || blo[k] - pad > ahi[k])
@@ -664,31 +900,61 @@ struct BoxTree {
             return false;
         };
         auto size = [](const Node& n) { return (n.hi[0] - n.lo[0]) + (n.hi[1] - n.lo[1]) + (n.hi[2] - n.lo[2]); };
-        std::vector<std::pair<int, int>> stack{{0, 0}};
-        while (!stack.empty()) {
-            const auto [a, b] = stack.back();
-            stack.pop_back();
+        // One step from node pair (a, b): the pairs of their triangles when both are leaves, else the node pairs
+        // of the next level, to `more`.
+        auto step = [&](std::pair<int, int> ab, std::vector<std::pair<int, int>>& more, std::vector<uint64_t>& out) {
+            const auto [a, b] = ab;
             const Node& na = nodes[size_t(a)];
             const Node& nb = other.nodes[size_t(b)];
             if (apart(na.lo, na.hi, nb.lo, nb.hi))
-                continue;
+                return;
             if (na.count >= 0 && nb.count >= 0) {
                 for (int i = na.first; i < na.first + na.count; i++) {
-                    const Tri& t = mine[size_t(order[size_t(i)])];
+                    const int ti = order[size_t(i)];
+                    const Tri& t = mine[size_t(ti)];
+                    if (apart(t.lo, t.hi, nb.lo, nb.hi))
+                        continue;   // apart from every box of the leaf
                     for (int j = nb.first; j < nb.first + nb.count; j++) {
-                        const Tri& u = theirs[size_t(other.order[size_t(j)])];
-                        if (!apart(t.lo, t.hi, u.lo, u.hi))
-                            visit(order[size_t(i)], other.order[size_t(j)]);
+                        const int tj = other.order[size_t(j)];
+                        const Tri& u = theirs[size_t(tj)];
+                        if (!apart(t.lo, t.hi, u.lo, u.hi) && keep(ti, tj))
+                            out.push_back(uint64_t(uint32_t(ti)) << 32 | uint32_t(tj));
                     }
                 }
             } else if (nb.count >= 0 || (na.count < 0 && size(na) >= size(nb))) {
-                stack.push_back({na.first, b});
-                stack.push_back({na.first + 1, b});
+                more.push_back({na.first, b});
+                more.push_back({na.first + 1, b});
             } else {
-                stack.push_back({a, nb.first});
-                stack.push_back({a, nb.first + 1});
+                more.push_back({a, nb.first});
+                more.push_back({a, nb.first + 1});
+            }
+        };
+        auto walk = [&](std::vector<std::pair<int, int>>& stack, std::vector<uint64_t>& out) {
+            while (!stack.empty()) {
+                const std::pair<int, int> ab = stack.back();
+                stack.pop_back();
+                step(ab, stack, out);
+            }
+        };
+        std::vector<std::pair<int, int>> start{{0, 0}};
+        if (severalCores()) {
+            // The first levels breadth first, until there are node pairs enough to share out.
+            while (!start.empty() && start.size() < 256) {
+                std::vector<std::pair<int, int>> next;
+                for (const std::pair<int, int>& ab : start)
+                    step(ab, next, found);
+                start.swap(next);
             }
         }
+        std::vector<std::vector<uint64_t>> parts(start.size());
+        EachOnCores(start.size(), 2, [&](size_t i) {
+            std::vector<std::pair<int, int>> stack{start[i]};
+            walk(stack, parts[i]);
+        });
+        for (const std::vector<uint64_t>& part : parts)
+            found.insert(found.end(), part.begin(), part.end());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     // Visits the triangles whose leaf boxes the ray from o along dir meets.
@@ -734,29 +1000,6 @@ struct BoxTree {
         }
     }
 };
-
-// ---- work on several cores.
-// f(i) for every i below count, in parts shared among the cores this process may use (at most eight threads; on
-// one core, or for fewer than `least` items, on this thread in order). An exception thrown by f on a helper thread
-// is thrown again here once every part is done.
-template <class F>
-void EachOnCores(size_t count, size_t least, F&& f)
-{
-    std::exception_ptr failed;
-    std::mutex lock;
-    inParts(int(count), int(least), [&](int begin, int end) {
-        try {
-            for (int i = begin; i < end; i++)
-                f(size_t(i));
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(lock);
-            if (!failed)
-                failed = std::current_exception();
-        }
-    });
-    if (failed)
-        std::rethrow_exception(failed);
-}
 
 // ---- tolerances.
 // The tolerances of a run on operands a and b (b may be null), so that a solid gives the same result at any
@@ -806,21 +1049,32 @@ Tolerance RunTolerance(const KMESH& a, const KMESH* b)
         }
         const uint32_t count = uint32_t(m->nodes.size());
         const XYZ* at = m->nodes.data();
+        double shortest2 = part.shortest2;
+        auto edge = [&](const XYZ& p, const XYZ& q) {
+            const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+            const double l2 = dx * dx + dy * dy + dz * dz;
+            if (l2 > 0 && l2 < shortest2)
+                shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+        };
         for (size_t fi = part.first; fi < part.last; fi++) {
             const KFACE& f = m->faces[fi];
             const int32_t* nodes = f.nodes.data();
             const size_t n = f.nodes.size();
+            if (n == 3 && uint32_t(nodes[0]) < count && uint32_t(nodes[1]) < count && uint32_t(nodes[2]) < count) {
+                // a triangle: its corners read once
+                const XYZ &a = at[uint32_t(nodes[0])], &b = at[uint32_t(nodes[1])], &c = at[uint32_t(nodes[2])];
+                edge(c, a);
+                edge(a, b);
+                edge(b, c);
+                continue;
+            }
             for (size_t i = 0, prev = n - 1; i < n; prev = i++) {
                 const uint32_t u = uint32_t(nodes[prev]), v = uint32_t(nodes[i]);   // a negative one is beyond
-                if (u >= count || v >= count)
-                    continue;
-                const double dx = double(at[u].x) - at[v].x, dy = double(at[u].y) - at[v].y,
-                             dz = double(at[u].z) - at[v].z;
-                const double l2 = dx * dx + dy * dy + dz * dz;
-                if (l2 > 0 && l2 < part.shortest2)
-                    part.shortest2 = l2;   // a repeated node (no length) is one node, not an edge
+                if (u < count && v < count)
+                    edge(at[u], at[v]);
             }
         }
+        part.shortest2 = shortest2;
     });
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     double shortest2 = 1e300;
@@ -967,10 +1221,12 @@ bool FillTri(const Run& run, Tri& t, int a, int b, int c, int face)
         return false;   // a sliver of a polygon: left out, its neighbours cover it
     t.n = n * (1.0 / l);
     t.d = -Dot(t.n, pa);
-    for (int k = 0; k < 3; k++) {
-        t.lo[k] = FloatBelow(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
-        t.hi[k] = FloatAbove(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
-    }
+    t.lo[0] = FloatBelow(std::min({pa.x, pb.x, pc.x}));
+    t.lo[1] = FloatBelow(std::min({pa.y, pb.y, pc.y}));
+    t.lo[2] = FloatBelow(std::min({pa.z, pb.z, pc.z}));
+    t.hi[0] = FloatAbove(std::max({pa.x, pb.x, pc.x}));
+    t.hi[1] = FloatAbove(std::max({pa.y, pb.y, pc.y}));
+    t.hi[2] = FloatAbove(std::max({pa.z, pb.z, pc.z}));
     return true;
 }
 
@@ -1074,13 +1330,6 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
-    {
-        size_t triangles = 0;   // at most: a facet of n corners gives n - 2
-        for (const KFACE& face : mesh.faces)
-            triangles += face.nodes.size() > 2 ? face.nodes.size() - 2 : 1;
-        op.tris.reserve(triangles);
-    }
-    op.faces.reserve(mesh.faces.size());
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
     std::vector<int> loop;
     std::vector<uint16_t> marks;
@@ -1150,7 +1399,7 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
     // below (which tells the fault, if any, of the first facet that has one).
     {
         const size_t n = mesh.faces.size();
-        std::atomic<bool> plain{true};
+        std::atomic<bool> plain{true}, hidden{false};   // hidden: a facet has a hidden edge
         op.tris.resize(n);
         op.faces.resize(n);
         EachOnCores(n, 1 << 14, [&](size_t f) {
@@ -1161,9 +1410,11 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
             if (!plainTriangle(f, corner, mark) || !hasArea(corner) ||
                 !FillTri(run, op.tris[f], corner[0], corner[1], corner[2], int(f)))
                 plain.store(false, std::memory_order_relaxed);
+            else if ((mark[0] | mark[1] | mark[2]) & KMARK_HIDDEN)
+                hidden.store(true, std::memory_order_relaxed);
             op.faces[f] = &mesh.faces[f];
         });
-        if (plain) {
+        if (plain && hidden) {
             for (size_t f = 0; f < n; f++) {
                 const KFACE& face = mesh.faces[f];
                 if (std::none_of(face.marks.begin(), face.marks.end(), [](uint16_t m) { return m & KMARK_HIDDEN; }))
@@ -1173,9 +1424,14 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
                 plainTriangle(f, corner, mark);
                 noteHidden(f, corner, mark, 3);
             }
-        } else {
+        } else if (!plain) {
             op.tris.clear();
             op.faces.clear();
+            size_t triangles = 0;   // at most: a facet of n corners gives n - 2
+            for (const KFACE& face : mesh.faces)
+                triangles += face.nodes.size() > 2 ? face.nodes.size() - 2 : 1;
+            op.tris.reserve(triangles);
+            op.faces.reserve(n);
         }
     }
     // A facet of three corners (its node loop and the marks of the edges leaving them) as one triangle.
@@ -1288,44 +1544,69 @@ int16_t LoadOperand(const Run& run, Operand& op, int which, const KMESH& mesh, c
     std::vector<int> across;
     if (triangleEach) {
         dirUse.Fill(3 * op.tris.size(), run.table.pts.size(), [&](size_t i) {
-            const Tri& t = op.tris[i / 3];
-            const int a = t.v[i % 3], b = t.v[(i + 1) % 3];
-            return std::pair<uint64_t, int>(EdgeKey(a, b), int(2 * i) + (a > b));
+            const size_t ti = i / 3, k = i - 3 * ti;
+            const Tri& t = op.tris[ti];
+            const int a = t.v[k], b = t.v[k == 2 ? 0 : k + 1];
+            return KeyIndex::Entry{EdgeKey(a, b), int(2 * i) + (a > b)};
         });
         across.assign(3 * op.tris.size(), -1);
     } else {
         dirUse.Sort(run.table.pts.size());
     }
     auto facetOf = [&](int value) { return triangleEach ? (value >> 1) / 3 : value >> 1; };
-    bool clashing = false;   // two facets alone on an edge run it the same way
-    for (size_t i = 0; i < dirUse.entries.size();) {
-        size_t j = i;
-        while (j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first)
-            j++;
-        int up = -1, down = -1;
-        for (size_t k = i; k < j; k++) {
-            const int f = facetOf(dirUse.entries[k].second);
-            int& slot = (dirUse.entries[k].second & 1) ? down : up;
-            if (slot >= 0) {
-                if (j - i > 2) {
-                    op.faulty.push_back(slot);
-                    op.faulty.push_back(f);
-                    return KERR_ORIENTATION;
+    // The edges are checked in parts side by side on several cores, each part from the first edge that begins in
+    // it; of the faults the parts find, the first in order is told, as one pass in order would tell it.
+    struct Checked {
+        int16_t code = KERR_OK;
+        std::vector<int32_t> faulty;
+        bool clashing = false;   // two facets alone on an edge run it the same way
+    };
+    const KeyIndex::Entries& uses = dirUse.entries;
+    const std::vector<size_t> bounds = PartBounds(uses.size(), 1 << 15);
+    std::vector<Checked> checked(bounds.size() - 1);
+    EachOnCores(checked.size(), 2, [&](size_t part) {
+        Checked& c = checked[part];
+        size_t i = bounds[part];
+        while (i > 0 && i < bounds[part + 1] && uses[i].first == uses[i - 1].first)
+            i++;   // the edge begun in the part before
+        while (i < bounds[part + 1]) {
+            size_t j = i;
+            while (j < uses.size() && uses[j].first == uses[i].first)
+                j++;
+            int up = -1, down = -1;
+            for (size_t k = i; k < j; k++) {
+                const int f = facetOf(uses[k].second);
+                int& slot = (uses[k].second & 1) ? down : up;
+                if (slot >= 0) {
+                    if (j - i > 2) {
+                        c.faulty = {slot, f};
+                        c.code = KERR_ORIENTATION;
+                        return;
+                    }
+                    c.clashing = true;
                 }
-                clashing = true;
+                slot = f;
             }
-            slot = f;
+            if (!acceptOpen && j - i == 1) {
+                c.faulty = {up < 0 ? down : up};
+                c.code = openCode;
+                return;
+            }
+            if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
+                const int a = uses[i].second >> 1, b = uses[i + 1].second >> 1;
+                across[size_t(a)] = b;
+                across[size_t(b)] = a;
+            }
+            i = j;
         }
-        if (!acceptOpen && j - i == 1) {
-            op.faulty.push_back(up < 0 ? down : up);
-            return openCode;
+    });
+    bool clashing = false;
+    for (const Checked& c : checked) {
+        if (c.code != KERR_OK) {
+            op.faulty.insert(op.faulty.end(), c.faulty.begin(), c.faulty.end());
+            return c.code;
         }
-        if (triangleEach && j - i == 2 && up >= 0 && down >= 0) {
-            const int a = dirUse.entries[i].second >> 1, b = dirUse.entries[i + 1].second >> 1;
-            across[size_t(a)] = b;
-            across[size_t(b)] = a;
-        }
-        i = j;
+        clashing = clashing || c.clashing;
     }
     if (clashing) {
         if (triangleEach)
@@ -1381,12 +1662,14 @@ struct Sections {
     // The work of the triangles that sections reach (a few along the section line), made when first needed.
     std::vector<int> workAt[2];   // operand triangle -> its place in works, -1 for none
     std::vector<TriWork> works;
+    std::vector<std::pair<int, int>> owners;   // of each work, its operand and triangle
     TriWork& Work(int w, int t)
     {
         int& at = workAt[w][size_t(t)];
         if (at < 0) {
             at = int(works.size());
             works.emplace_back();
+            owners.push_back({w, t});
         }
         return works[size_t(at)];
     }
@@ -1534,26 +1817,40 @@ void ClipCoplanar(Run& run, Sections& sec, int wt, int ti, int ws, int si)
     }
 }
 
+// The distances of the corners of each triangle of a pair to the other's plane (within the distance tolerance, 0),
+// and how many lie above and below it.
+struct PlaneSides {
+    double sa[3], sb[3];   // A's corners to B's plane, B's to A's
+    int posA = 0, negA = 0, posB = 0, negB = 0;
+
+    PlaneSides(const Run& run, const Tri& A, const Tri& B)
+    {
+        for (int k = 0; k < 3; k++) {
+            sb[k] = Dot(A.n, run.table.pts[B.v[k]]) + A.d;
+            if (std::fabs(sb[k]) <= run.tol.dist)
+                sb[k] = 0;
+            posB += sb[k] > 0;
+            negB += sb[k] < 0;
+            sa[k] = Dot(B.n, run.table.pts[A.v[k]]) + B.d;
+            if (std::fabs(sa[k]) <= run.tol.dist)
+                sa[k] = 0;
+            posA += sa[k] > 0;
+            negA += sa[k] < 0;
+        }
+    }
+    // Whether one triangle lies wholly on one side of the other's plane: the pair has no section.
+    bool Apart() const { return posB == 3 || negB == 3 || posA == 3 || negA == 3; }
+};
+
 void PairSection(Run& run, Sections& sec, int ta, int tb)
 {
     const Tri& A = run.op[0].tris[ta];
     const Tri& B = run.op[1].tris[tb];
-    double sb[3], sa[3];
-    int posB = 0, negB = 0, posA = 0, negA = 0;
-    for (int k = 0; k < 3; k++) {
-        sb[k] = Dot(A.n, run.table.pts[B.v[k]]) + A.d;
-        if (std::fabs(sb[k]) <= run.tol.dist)
-            sb[k] = 0;
-        posB += sb[k] > 0;
-        negB += sb[k] < 0;
-        sa[k] = Dot(B.n, run.table.pts[A.v[k]]) + B.d;
-        if (std::fabs(sa[k]) <= run.tol.dist)
-            sa[k] = 0;
-        posA += sa[k] > 0;
-        negA += sa[k] < 0;
-    }
-    if (posB == 3 || negB == 3 || posA == 3 || negA == 3)
+    const PlaneSides sides(run, A, B);
+    if (sides.Apart())
         return;
+    const double *sa = sides.sa, *sb = sides.sb;
+    const int posB = sides.posB, negB = sides.negB, posA = sides.posA, negA = sides.negA;
     if (posB == 0 && negB == 0) {
         // Coplanar: each triangle is cut by the other's edges.
         sec.Work(0, ta).coplanar.push_back(tb);
@@ -1893,25 +2190,33 @@ std::vector<int> KeptSides(const Run& run, const std::vector<Kept>& kept)
     }
     static constexpr int kSideOf[2][3] = {{0, 1, 2}, {2, 1, 0}};   // piece side <-> triangle side, by flip
     constexpr int kLeft = -2;                                        // paired below, among the rest
-    std::vector<int> rest;
-    for (size_t i = 0; i < kept.size(); i++) {
-        const Kept& k = kept[i];
-        bool left = false;
-        for (int e = 0; e < 3; e++) {
-            const auto only = uint8_t(1 << k.w);
-            const int side = k.whole < 0 ? -1 : run.op[k.w].across[3 * size_t(k.whole) + size_t(kSideOf[k.flip][e])];
-            if (side < 0 || users[size_t(k.v[e])] != only || users[size_t(k.v[(e + 1) % 3])] != only) {
-                across[3 * i + size_t(e)] = kLeft;
-                left = true;
-                continue;
+    // The pieces in parts side by side on several cores, each part listing its rest in order.
+    const std::vector<size_t> bounds = PartBounds(kept.size(), 1 << 14);
+    std::vector<std::vector<int>> rests(bounds.size() - 1);
+    EachOnCores(rests.size(), 2, [&](size_t part) {
+        for (size_t i = bounds[part]; i < bounds[part + 1]; i++) {
+            const Kept& k = kept[i];
+            bool left = false;
+            for (int e = 0; e < 3; e++) {
+                const auto only = uint8_t(1 << k.w);
+                const int side =
+                    k.whole < 0 ? -1 : run.op[k.w].across[3 * size_t(k.whole) + size_t(kSideOf[k.flip][e])];
+                if (side < 0 || users[size_t(k.v[e])] != only || users[size_t(k.v[(e + 1) % 3])] != only) {
+                    across[3 * i + size_t(e)] = kLeft;
+                    left = true;
+                    continue;
+                }
+                const int j = keptOf[k.w][size_t(side / 3)];
+                if (j >= 0 && kept[size_t(j)].flip == k.flip)
+                    across[3 * i + size_t(e)] = 3 * j + kSideOf[k.flip][side % 3];
             }
-            const int j = keptOf[k.w][size_t(side / 3)];
-            if (j >= 0 && kept[size_t(j)].flip == k.flip)
-                across[3 * i + size_t(e)] = 3 * j + kSideOf[k.flip][side % 3];
+            if (left)
+                rests[part].push_back(int(i));
         }
-        if (left)
-            rest.push_back(int(i));
-    }
+    });
+    std::vector<int> rest = std::move(rests[0]);
+    for (size_t part = 1; part < rests.size(); part++)
+        rest.insert(rest.end(), rests[part].begin(), rests[part].end());
     if (rest.empty())
         return across;
     const std::vector<int> among = PairSides(rest.size(), [&](size_t r, int e) { return kept[size_t(rest[r])].v[e]; });
@@ -1986,11 +2291,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     sec.workAt[0].assign(run.op[0].tris.size(), -1);
     sec.workAt[1].assign(run.op[1].tris.size(), -1);
     // The pairs whose boxes meet, in the order of their numbers (whatever the tree's own order), so that the
-    // section's points are numbered alike however the tree is built.
-    std::vector<uint64_t> meeting;   // first operand's triangle in the high half, second's in the low
-    tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris,
-                  [&](int ta, int tb) { meeting.push_back(uint64_t(uint32_t(ta)) << 32 | uint32_t(tb)); });
-    std::sort(meeting.begin(), meeting.end());
+    // section's points are numbered alike however the tree is built. Pairs of which one triangle lies wholly on one
+    // side of the other's plane have no section: they are left out as they are found, and are most of them.
+    const std::vector<uint64_t> meeting = tree[0].Pairs(tree[1], run.op[0].tris, run.op[1].tris, [&](int ta, int tb) {
+        return !PlaneSides(run, run.op[0].tris[size_t(ta)], run.op[1].tris[size_t(tb)]).Apart();
+    });
     for (uint64_t pair : meeting)
         PairSection(run, sec, int(pair >> 32), int(uint32_t(pair)));
     if (action == KACT_LINES) {
@@ -2015,54 +2320,50 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     // Pieces: cut the touched triangles, keep the others whole.
     std::vector<Piece> pieces[2];
     std::vector<char> touched[2];
-    for (int w = 0; w < 2; w++) {
-        const Operand& op = run.op[w];
-        touched[w].assign(op.tris.size(), 0);
-        for (size_t ti = 0; ti < op.tris.size(); ti++) {
-            const Tri& t = op.tris[ti];
-            const TriWork& wk = sec.WorkOf(w, int(ti));
-            bool onEdges = false;
-            for (int k = 0; k < 3 && !onEdges; k++) {
-                const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
-                onEdges = on && !on->empty();
-            }
-            if (!onEdges && wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
-                continue;
-            // Points of this triangle that lie on none of its edges.
-            std::vector<int> interior;
-            Proj pr;
-            pr.Set(t.n);
-            for (int p : wk.points) {
-                if (p == t.v[0] || p == t.v[1] || p == t.v[2])
-                    continue;
-                double d[3];
-                EdgeDistances2(run, t, pr, run.table.pts[p], d);
-                int k = int(std::min_element(d, d + 3) - d);
-                if (d[k] <= run.tol.dist) {
-                    sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
-                    continue;
-                }
-                interior.push_back(p);
-            }
-            std::sort(interior.begin(), interior.end());
-            interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
-            touched[w][ti] = 1;
-            if (sec.workAt[w][ti] >= 0)
-                sec.Work(w, int(ti)).points = interior;
-        }
-    }
-    // A triangle may gain edge points from its neighbours after it was looked at: look again.
     for (int w = 0; w < 2; w++)
-        for (size_t ti = 0; ti < run.op[w].tris.size(); ti++) {
-            if (touched[w][ti])
+        touched[w].assign(run.op[w].tris.size(), 0);
+    // The triangles that sections reach, in order of operand and number: each point of theirs that lies on one of
+    // their edges goes to that edge (where the neighbour across it sees it too), the others stay theirs.
+    std::vector<std::pair<int, int>> reached = sec.owners;
+    std::sort(reached.begin(), reached.end());
+    for (const auto& [w, ti] : reached) {
+        const Tri& t = run.op[w].tris[size_t(ti)];
+        TriWork& wk = sec.works[size_t(sec.workAt[w][size_t(ti)])];
+        if (wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
+            continue;   // cut only if a point lies on one of its edges (below)
+        // Points of this triangle that lie on none of its edges.
+        std::vector<int> interior;
+        Proj pr;
+        pr.Set(t.n);
+        for (int p : wk.points) {
+            if (p == t.v[0] || p == t.v[1] || p == t.v[2])
                 continue;
+            double d[3];
+            EdgeDistances2(run, t, pr, run.table.pts[p], d);
+            int k = int(std::min_element(d, d + 3) - d);
+            if (d[k] <= run.tol.dist) {
+                sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
+                continue;
+            }
+            interior.push_back(p);
+        }
+        std::sort(interior.begin(), interior.end());
+        interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
+        touched[w][size_t(ti)] = 1;
+        wk.points = std::move(interior);
+    }
+    // And every triangle with a point on one of its edges (told side by side on several cores).
+    for (int w = 0; w < 2; w++)
+        EachOnCores(run.op[w].tris.size(), 1 << 14, [&, w](size_t ti) {
+            if (touched[w][ti])
+                return;
             const Tri& t = run.op[w].tris[ti];
             for (int k = 0; k < 3; k++) {
                 const std::vector<int>* on = sec.PointsOn(t.v[k], t.v[(k + 1) % 3]);
                 if (on && !on->empty())
                     touched[w][ti] = 1;
             }
-        }
+        });
 
     // Cut the touched triangles (side by side on several cores, their new points then numbered in turn);
     // untouched ones stay whole and are classified per connected region.
@@ -2452,8 +2753,10 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 mark = KMARK_HIDDEN;
             marks[e] = mark;
         }
-        f.nodes.assign(k.v, k.v + 3);
-        f.marks.assign(marks, marks + 3);
+        for (int e = 0; e < 3; e++) {   // into the facet's own room for four (no copy of a range)
+            f.nodes.push_back(k.v[e]);
+            f.marks.push_back(marks[e]);
+        }
     });
     return KERR_OK;
 }
