@@ -917,7 +917,11 @@ void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
 bool Txt_AcceptTrimble(const FSRef* ref)
 {
     char buffer[1000];
-    if (!Txt_ReadHead(ref, buffer, int(sizeof buffer)))
+    uint32_t read = 0;
+    if (!Txt_ReadHead(ref, buffer, int(sizeof buffer), &read))
+        return false;
+    // An OBJ file is text: a head holding a zero byte is some binary file, whatever letters its bytes also make.
+    if (std::memchr(buffer, 0, read))
         return false;
     return std::strstr(buffer, "mtllib") || std::strstr(buffer, "v ");
 }

@@ -771,7 +771,7 @@ int Txt_WriteFormat(FILEHANDLE file, const char* format, ...)
     return Txt_WriteLn(file, line, 0);
 }
 
-bool Txt_ReadHead(const FSRef* ref, char* buffer, int size)
+bool Txt_ReadHead(const FSRef* ref, char* buffer, int size, uint32_t* read)
 {
     std::memset(buffer, 0, size_t(size));
     FILEHANDLE file = OpenFile(ref, fsRdPerm);
@@ -782,6 +782,8 @@ bool Txt_ReadHead(const FSRef* ref, char* buffer, int size)
     ReadFile(file, buffer, uint32_t(size - 1), &got, &eof);
     CloseFile(file);
     buffer[size - 1] = 0;
+    if (read)
+        *read = std::min(got, uint32_t(size - 1));
     return true;
 }
 

@@ -28,8 +28,8 @@ char* Txt_ReadReadAnyText(char* buffer, int length, FILEHANDLE file);
 // Formats one line (at most 499 bytes; the format carries its own line end) and writes it with Txt_WriteLn.
 int Txt_WriteFormat(FILEHANDLE file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The first bytes of a file (at most size - 1, the rest zeroed), for the content tests; false when it cannot be
-// opened.
-bool Txt_ReadHead(const FSRef* ref, char* buffer, int size);
+// opened. With read given, how many bytes the file gave.
+bool Txt_ReadHead(const FSRef* ref, char* buffer, int size, uint32_t* read = nullptr);
 // The exchange writers' report of a file that cannot be created, in status-bar pane 3.
 void Txt_ReportCannotCreate(const FSSPEC* spec);
 // The spreadsheet reports (quantities, face areas): asks for a text file in the save panel (prompt and proposed

@@ -526,9 +526,14 @@ TEST_F(ObjImportTest, AcceptanceLooksForVerticesOrALibraryInTheFirstBytes)
 {
     Write("a.obj", "# v 1 2 3\n");
     Write("b.obj", "solid x\n");
-    FSRef a = Ref("a.obj"), b = Ref("b.obj");
+    // Binary bytes that happen to hold the letters of a vertex line, before and after a zero byte.
+    Write("c.vrxx", std::string("\x9a\x03v 7\x01\x00\xff", 8));
+    Write("d.vrxx", std::string("\x9a\x00\x03v 7\x01", 7));
+    FSRef a = Ref("a.obj"), b = Ref("b.obj"), c = Ref("c.vrxx"), d = Ref("d.vrxx");
     EXPECT_TRUE(Txt_AcceptTrimble(&a));
     EXPECT_FALSE(Txt_AcceptTrimble(&b));
+    EXPECT_FALSE(Txt_AcceptTrimble(&c));
+    EXPECT_FALSE(Txt_AcceptTrimble(&d));
 }
 
 TEST_F(ObjImportTest, AnEmptyFileIsRefused)
