@@ -171,17 +171,14 @@ struct ReadSides {
     std::vector<std::pair<int32_t, FACETSPARE>> spares;
     void Note(int32_t facet, const FacetSides& s)
     {
-        const FACETCREASE& c = s.crease;
-        const FACETSPARE& p = s.spare;
-        const bool crease = c.w[0] != 0 || c.w[1] != 0 || c.w[2] != 0 || c.w[3] != 0;
-        const bool spare = p.pad[0] || p.pad[1] || p.unused[0] || p.unused[1] || p.iOriginFacet;
+        const bool crease = !Facet_NoneIn(s.crease), spare = !Facet_NoneIn(s.spare);
         if (!crease && !spare)
             return;
         std::lock_guard<std::mutex> held(lock);
         if (crease)
-            creases.emplace_back(facet, c);
+            creases.emplace_back(facet, s.crease);
         if (spare)
-            spares.emplace_back(facet, p);
+            spares.emplace_back(facet, s.spare);
     }
     // The facets from `from` on (read in now) given their weights and spare fields; 0 when memory ran out.
     int Put(LAYER* layer, int32_t from)

@@ -1056,10 +1056,13 @@ LAYER* Facet_PieceOrigin(const LAYER* layer, int facet, int32_t* originFacet)
     return layer->pPieceOrigin[facet];
 }
 
-namespace {
+bool Facet_NoneIn(const FACETCREASE& c) { return c.w[0] == 0 && c.w[1] == 0 && c.w[2] == 0 && c.w[3] == 0; }
+bool Facet_NoneIn(const FACETSPARE& s)
+{
+    return !s.pad[0] && !s.pad[1] && !s.unused[0] && !s.unused[1] && !s.iOriginFacet;
+}
 
-bool NoneIn(const FACETCREASE& c) { return c.w[0] == 0 && c.w[1] == 0 && c.w[2] == 0 && c.w[3] == 0; }
-bool NoneIn(const FACETSPARE& s) { return !s.pad[0] && !s.pad[1] && !s.unused[0] && !s.unused[1] && !s.iOriginFacet; }
+namespace {
 
 // A table of entries by facet beside a layer's facets (its crease weights, its spare fields), made only once an
 // entry is not 0: an entry past its end, or of a layer without it, is 0.
@@ -1079,7 +1082,7 @@ template <class T> int SetSideEntry(LAYER* layer, T* LAYER::*table, int facet, c
     T*& t = layer->*table;
     const int have = t ? _msize(t) / kEntry : 0;
     if (facet >= have) {
-        if (NoneIn(entry))
+        if (Facet_NoneIn(entry))
             return 1;  // past the table: 0 already
         // To the facets the layer has, and grown by half at least past them, so that facets given entries one by
         // one do not copy the table each time.

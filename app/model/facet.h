@@ -44,6 +44,9 @@ FACETSPARE Facet_Spare(const LAYER* layer, int facet);
 int Facet_SetSpare(LAYER* layer, int facet, const FACETSPARE& spare);
 // The facets from `from` on have neither weights nor spare fields (all 0); from 0, the layer keeps neither table.
 void Facet_DropSidesFrom(LAYER* layer, int from);
+// Whether the weights, or the spare fields, are all 0: what a layer keeps no table entry for.
+bool Facet_NoneIn(const FACETCREASE& weights);
+bool Facet_NoneIn(const FACETSPARE& spare);
 
 void Facet_GetNormale(const LAYER* layer, int facet, float* x, float* y, float* z);
 void Facet_GetNormalePF(const LAYER* layer, const FACET* f, double* x, double* y, double* z);

@@ -226,7 +226,7 @@ void appendCreases(const LAYER* l, std::vector<uint8_t>* part)
         return;
     for (int i = 0; i < l->iNbFacet; ++i) {
         const FACETCREASE w = Facet_Creases(l, i);
-        if (w.w[0] == 0.0f && w.w[1] == 0.0f && w.w[2] == 0.0f && w.w[3] == 0.0f)
+        if (Facet_NoneIn(w))
             continue;
         const int32_t at = i;
         const uint8_t* a = reinterpret_cast<const uint8_t*>(&at);
