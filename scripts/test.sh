@@ -4,7 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" RelWithDebInfo -DVORNIK_WERROR=ON
+# Without debugging information: the build then takes about a quarter of the disk.
+"$top/scripts/build.sh" RelWithDebInfo -DVORNIK_WERROR=ON -DVORNIK_DEBUG_INFO=OFF
 cd "$top/build/relwithdebinfo"
 # Tests run headless (offscreen) unless they ask for a display; a virtual X server serves those.
 status=0
