@@ -706,14 +706,13 @@ standard_perspective() {
 }
 
 # The program started on an OBJ file: its axis question answered by Cancel (the file's own axes), the file opened,
-# and the notebook (where the import writes its report) closed.
+# and the notebook (where every import writes its report) closed until it is gone: a loaded window manager may map it
+# after the log's line, or let the first Alt+F4 by, and it lies over the drawing, where the session's clicks go next.
 obj_opened() {  # file, what to call it in the failure
   modal_wait "vornik"
   modal_click "vornik" "Cancel"
   waitlog "^Opened $1" 100 || fail "${2:-the model} was not opened"
-  local nb
-  nb=$(win_find "^Notebook$")
-  if [ -n "$nb" ]; then win_close "$nb"; fi
+  win_close_until_gone "^Notebook$" "$(win_wait "^Notebook$" 50)"
 }
 
 sheet_ok() {
