@@ -66,6 +66,7 @@
 #include "viewpoints/pov.h"
 #include "view/zoom.h"
 #include "windowing/files.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -757,9 +758,10 @@ int main(int argc, char** argv) {
   const char* program = std::getenv("VORNIK_PROGRAM");
   g_program = program && *program ? std::string(program)
                                    : (std::filesystem::path(g_self).parent_path() / "vornik").string();
-  // The run's own folder, removed at the end.
-  std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";
-  if (!mkdtemp(folder.data())) return 1;
+  // The run's own folder, removed at the end (by exit() too).
+  static const ScratchFolder scratch("vornik-openbench");
+  const std::string folder = scratch.path();
+  if (folder.empty()) return 1;
   // Preferences of the run's own: the user's (or another run's) settings change what the picture draws.
   setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
@@ -776,7 +778,6 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::filesystem::remove_all(folder);
       return 1;
     }
   }
@@ -797,14 +798,12 @@ int main(int argc, char** argv) {
       !std::filesystem::copy_file(proposed, proposedFast, copied) ||
       !WithOlderPointOfView(proposedFast, g_paths[3], kFastSort) ||
       !WithOlderPointOfView(proposed, g_paths[2], kPainter)) {
-    std::filesystem::remove_all(folder);
     return 1;
   }
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";
   static char* programArgv[] = {name, nullptr};
   if (Shell_Startup(1, programArgv) != 0) {
-    std::filesystem::remove_all(folder);
     return 1;
   }
   const double end = plat::MonotonicSeconds() + 3;
@@ -812,6 +811,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
   return 0;
 }

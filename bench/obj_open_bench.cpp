@@ -33,6 +33,7 @@
 #include "shell/run.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -94,9 +95,10 @@ BENCHMARK(BM_ObjMaterialsOpenToFirstFrame)
 
 int main(int argc, char** argv)
 {
-    // The run's own folder, removed at the end.
-    g_folder = plat::TempFolder() + "/vornik-objopenbench-XXXXXX";
-    if (!mkdtemp(g_folder.data()))
+    // The run's own folder, removed at the end (by exit() too).
+    static const ScratchFolder scratch("vornik-objopenbench");
+    g_folder = scratch.path();
+    if (g_folder.empty())
         return 1;
     // Preferences of the run's own: the user's (or another run's) settings change what the picture draws.
     setenv("XDG_CONFIG_HOME", (g_folder + "/config").c_str(), 1);
@@ -107,7 +109,6 @@ int main(int argc, char** argv)
     static char name[] = "vornik";
     static char* programArgv[] = {name, nullptr};
     if (Shell_Startup(1, programArgv) != 0) {
-        std::filesystem::remove_all(g_folder);
         return 1;
     }
     const double end = plat::MonotonicSeconds() + 3;
@@ -116,6 +117,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(g_folder);
     return 0;
 }
