@@ -1,8 +1,8 @@
 // Scratch folders of the tests, benchmarks and fuzz targets: each is made under $TMPDIR (/tmp when unset) when its
 // object is made, and removed with all it holds when the object ends, so that a run leaves nothing behind whether
 // its checks pass or fail. A folder kept for the whole program is a static object: it goes when the program returns
-// from main or calls exit(). A program ended by Ctrl-C, kill or a closed terminal removes the folders alive first,
-// unless it handles those signals itself.
+// from main or calls exit(), and so do the folders of the functions running when it calls exit(). A program ended by
+// Ctrl-C, kill or a closed terminal removes the folders alive first, unless it handles those signals itself.
 #pragma once
 
 #include <csignal>
@@ -43,11 +43,23 @@ inline void OnEndSignal(int sig)
     ::raise(sig);
 }
 
+// A program that calls exit() ends no object of the functions running: their folders go at its end.
+inline void RemoveKept()
+{
+    for (int i = int(sizeof kept / sizeof kept[0]) - 1; i >= 0; --i)
+        if (kept[i].used && kept[i].owner == ::getpid()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(kept[i].path, ignored);
+            kept[i].used = 0;
+        }
+}
+
 // Notes a folder made; its slot, or -1 when all are taken. The first one installs the handler for the signals that
 // end a program, where they still do what they do by default.
 inline int Keep(const std::string& path)
 {
     static const bool installed = [] {
+        std::atexit(RemoveKept);
         for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
             struct sigaction now {};
             if (::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL)

@@ -704,8 +704,6 @@ TEST_F(PaletteTest, PoppedDrawingStatesAndOpenedDocumentsShowTheirDimensionScale
     EXPECT_EQ(shown(), at250);
     ASSERT_FALSE(told.empty()) << "the toolbars' pop-ups were not told";
     EXPECT_EQ(told.back(), iNumCurDimScale + 1);
-    std::remove(path.c_str());
-    rmdir(folder);
 
     hwndMain = savedMain;
     DbInfoBar_Free(GetWindowDescriptor(main));

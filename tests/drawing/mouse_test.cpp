@@ -1053,10 +1053,6 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     pLayerCur->wFlags |= LAYER_LOCKED;
     EXPECT_EQ(plat::DeliverDrop(hwndDraw, bar), plat::dragNotAcceptedErr);
     pLayerCur->wFlags &= uint16_t(~LAYER_LOCKED);
-    std::remove(path.c_str());
-    std::remove(text.c_str());
-    std::remove(other.c_str());
-    rmdir(dir);
 }
 
 TEST_F(Mouse, ALibraryObjectOverTheDrawingShowsTheCopyCursor) {

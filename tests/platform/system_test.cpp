@@ -201,7 +201,6 @@ TEST(Recorders, KeepNothingUntilATestTurnsThemOn) {
     EXPECT_EQ(TakeSoundRecord(), std::vector<std::string>{click});
     SetAlertResponder({});
     SetDragResponder({});
-    std::remove(click.c_str());
 }
 
 // The player readied ahead: its module comes loaded (on a thread of its own) while the loop runs, asking again does
@@ -382,7 +381,6 @@ TEST(Files, AnUnnamedFileLiesOnTheFoldersDiskAndIsNamedNowhere) {
     EXPECT_EQ(plat::FileCreateAnonymousIn(dir + "/missing", &err), 0);
     EXPECT_NE(err, plat::kErrNone);
     EXPECT_EQ(plat::FileCreateAnonymousIn("", &err), 0);
-    rmdir(dir.c_str());
 }
 
 // Texts written together land one after the other, whole, however many there are (more than one system call

@@ -324,8 +324,6 @@ TEST_F(Robots, ARobotFileOnDiskIsReadWholeAndAViewKeepsItsRobotInTheDocument) {
     // A file that cannot be read whole gives nothing.
     UTIL_SetFSRef(&ref, dir + "/none.robt");
     EXPECT_EQ(POVROBOT_GetRobotFromFile(&ref), nullptr);
-    ::unlink(path.c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, APipeOrADeviceAsRobotFileIsRefusedAtOnce) {
@@ -364,8 +362,6 @@ TEST_F(Robots, APipeOrADeviceAsRobotFileIsRefusedAtOnce) {
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB taken reading /dev/zero";
-    ::unlink(pipe.c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
@@ -436,11 +432,6 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
     EXPECT_EQ(POVROBOT_CheckRobotWithName(name, &folder, &robotFile), 1);
     EXPECT_STREQ(name, "b");
     EXPECT_EQ(std::string(robotFile.path), root + "/PDF/b.robt");
-    for (const char* f : {"/ROBOTS/a.robt", "/PDF/b.robt", "/c.robt", "/x.robt.bak", "/y.robtx", "/.z.robt"})
-        ::unlink((root + f).c_str());
-    ::rmdir((root + "/ROBOTS").c_str());
-    ::rmdir((root + "/PDF").c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, AViewIsCopiedAndPastedWithItsSettingsAndShortBlocksAreRefused) {
@@ -702,7 +693,6 @@ TEST_F(Robots, TheViewEditorShowsTheDocumentsFolderWholeOrSaysItIsTooLong) {
     }
     v.file = FSRef{};
     PaperSpace_ExitLayoutEditor(&ps);
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
@@ -738,6 +728,4 @@ TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
     EXPECT_EQ(VIEW_SetDocument(&l, 0, text.c_str()), 0);
     EXPECT_EQ(l.pView[0].kind, kViewNothing);
     VIEW_DeleteAll(&l);
-    ::unlink(text.c_str());
-    ::rmdir(dir);
 }

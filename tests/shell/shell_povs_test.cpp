@@ -523,8 +523,6 @@ TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
     Endian_PutBE32(older.data() + 16 + 252, 0x40000000u);
     ASSERT_TRUE(plat::WriteFileSafely(path, older.data(), older.size(), &err));
     EXPECT_EQ(Pov_Load(path, in), 0);
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 TEST_F(Povs, NamesOfSavedPointsOfView) {
