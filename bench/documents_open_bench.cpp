@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -371,6 +372,7 @@ bool LogHas(const std::string& home, const std::string& words) {
 pid_t StartProgram(const std::string& home, std::string* window) {
   const pid_t child = fork();
   if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a run ended by a signal leaves no program writing into its folder
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
@@ -766,12 +768,15 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
   setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+  // The sound server's client keeps its runtime folder there too (else one in /tmp for every run).
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   g_homes = folder + "/homes";
   g_paths[0] = folder + "/big.vrxx";
   g_paths[1] = folder + "/grid.vrxx";
   for (int d = 0; d < 2; ++d) {
     const pid_t child = fork();
     if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       execl(g_self.c_str(), argv[0], d == 0 ? "--make" : "--make-grid", g_paths[d].c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -785,6 +790,7 @@ int main(int argc, char** argv) {
   g_paths[2] = folder + "/filled.vrxx";
   const pid_t maker = fork();
   if (maker == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     execl(g_self.c_str(), argv[0], "--make-filled", proposed.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -104,6 +104,8 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (g_folder + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_folder + "/data").c_str(), 1);
     setenv("XDG_STATE_HOME", (g_folder + "/state").c_str(), 1);
+    // The sound server's client keeps its runtime folder there too (else one in /tmp for every run).
+    setenv("XDG_RUNTIME_DIR", g_folder.c_str(), 1);
     // The axis question answered by its default button, "keep".
     plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
     static char name[] = "vornik";

@@ -283,6 +283,8 @@ int main(int argc, char** argv)
     g_folder = scratch.path();
     if (g_folder.empty())
         return 1;
+    // The programs' sound server client keeps its runtime folder there (else one in /tmp for every run).
+    setenv("XDG_RUNTIME_DIR", g_folder.c_str(), 1);
     // The first run makes the home (and gives the window's size); the bare window's first run warms its libraries.
     fs::create_directories(g_folder + "/template");
     std::string line;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "scratch.h"
 
@@ -13,10 +14,14 @@ struct Home {
     Home() : folder(std::string("vornik-") + program_invocation_short_name)
     {
         if (folder.path().empty()) return;
+        // Another user may pass through it, not list it: a test reads a file of its own as another user would.
+        ::chmod(folder.c_str(), 0711);
+        const std::string runtime = folder.path() + "/runtime";
+        ::mkdir(runtime.c_str(), 0700);
         setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (folder.path() + "/state").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("TMPDIR", folder.c_str(), 1);
     }
     ScratchFolder folder;
