@@ -16,7 +16,9 @@ struct Home {
         if (folder.path().empty()) return;
         // Another user may pass through it, not list it: a test reads a file of its own as another user would.
         ::chmod(folder.c_str(), 0711);
-        const std::string runtime = folder.path() + "/runtime";
+        // A runtime folder given (a test's own sound server listens in it) is kept.
+        const char* given = std::getenv("XDG_RUNTIME_DIR");
+        const std::string runtime = given && *given ? given : folder.path() + "/runtime";
         ::mkdir(runtime.c_str(), 0700);
         setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
