@@ -2,7 +2,8 @@
 // object is made, and removed with all it holds when the object ends, so that a run leaves nothing behind whether
 // its checks pass or fail. A folder kept for the whole program is a static object: it goes when the program returns
 // from main or calls exit(), and so do the folders of the functions running when it calls exit(). A program ended by
-// Ctrl-C, kill or a closed terminal removes the folders alive first, unless it handles those signals itself.
+// Ctrl-C, kill, a closed terminal, a closed pipe (`| head`) or an abort (Qt's, without a display) removes the folders
+// alive first, unless it handles those signals itself.
 #pragma once
 
 #include <csignal>
@@ -55,12 +56,13 @@ inline void RemoveKept()
 }
 
 // Notes a folder made; its slot, or -1 when all are taken. The first one installs the handler for the signals that
-// end a program, where they still do what they do by default.
+// end a program, where they still do what they do by default (the program's crash report, installed later, takes
+// the abort's over).
 inline int Keep(const std::string& path)
 {
     static const bool installed = [] {
         std::atexit(RemoveKept);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGABRT}) {
             struct sigaction now {};
             if (::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL)
                 continue;
