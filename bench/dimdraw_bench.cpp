@@ -24,6 +24,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ LAYER* Images()
         Start();
         std::vector<uint8_t> rgba(200 * 100 * 4, 200);
         const std::vector<uint8_t> png = plat::EncodeImage(rgba.data(), 200, 100, "PNG");
-        const std::string path = "/tmp/dimdraw_bench_picture.png";
+        static const ScratchFolder folder("vornik-dimdrawbench");  // removed at the end
+        const std::string path = folder.path() + "/picture.png";
         int16_t err = 0;
         plat::WriteFileSafely(path, png.data(), png.size(), &err);
         FSRef ref;

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,7 @@
 #include "viewpoints/pov.h"
 #include "view/zoom.h"
 #include "windowing/files.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -370,6 +372,7 @@ bool LogHas(const std::string& home, const std::string& words) {
 pid_t StartProgram(const std::string& home, std::string* window) {
   const pid_t child = fork();
   if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a run ended by a signal leaves no program writing into its folder
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
@@ -757,26 +760,29 @@ int main(int argc, char** argv) {
   const char* program = std::getenv("VORNIK_PROGRAM");
   g_program = program && *program ? std::string(program)
                                    : (std::filesystem::path(g_self).parent_path() / "vornik").string();
-  // The run's own folder, removed at the end.
-  std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";
-  if (!mkdtemp(folder.data())) return 1;
+  // The run's own folder, removed at the end (by exit() too).
+  static const ScratchFolder scratch("vornik-openbench");
+  const std::string folder = scratch.path();
+  if (folder.empty()) return 1;
   // Preferences of the run's own: the user's (or another run's) settings change what the picture draws.
   setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
   setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+  // The sound server's client keeps its runtime folder there too (else one in /tmp for every run).
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   g_homes = folder + "/homes";
   g_paths[0] = folder + "/big.vrxx";
   g_paths[1] = folder + "/grid.vrxx";
   for (int d = 0; d < 2; ++d) {
     const pid_t child = fork();
     if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       execl(g_self.c_str(), argv[0], d == 0 ? "--make" : "--make-grid", g_paths[d].c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::filesystem::remove_all(folder);
       return 1;
     }
   }
@@ -784,6 +790,7 @@ int main(int argc, char** argv) {
   g_paths[2] = folder + "/filled.vrxx";
   const pid_t maker = fork();
   if (maker == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     execl(g_self.c_str(), argv[0], "--make-filled", proposed.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -797,14 +804,12 @@ int main(int argc, char** argv) {
       !std::filesystem::copy_file(proposed, proposedFast, copied) ||
       !WithOlderPointOfView(proposedFast, g_paths[3], kFastSort) ||
       !WithOlderPointOfView(proposed, g_paths[2], kPainter)) {
-    std::filesystem::remove_all(folder);
     return 1;
   }
   plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
   static char name[] = "vornik";
   static char* programArgv[] = {name, nullptr};
   if (Shell_Startup(1, programArgv) != 0) {
-    std::filesystem::remove_all(folder);
     return 1;
   }
   const double end = plat::MonotonicSeconds() + 3;
@@ -812,6 +817,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/variables.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -78,17 +79,9 @@ size_t MakeDocument() {
 
 // The run's own folder in the temporary folder: the documents (well over 100 MB) go with it when the run ends.
 std::string Path(const char* name) {
-  static const std::string folder = [] {
-    std::string tmpl = plat::TempFolder() + "/vornik-savebench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) std::abort();
-    static const std::string owned = tmpl;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(owned, ignored);
-    });
-    return tmpl;
-  }();
-  return folder + "/" + name;
+  static const ScratchFolder folder("vornik-savebench");
+  if (folder.path().empty()) std::abort();
+  return folder.path() + "/" + name;
 }
 
 

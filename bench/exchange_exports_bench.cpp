@@ -44,6 +44,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -60,13 +61,8 @@ void Init()
         plat::InitApplication(argc, argv);
         plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
         SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
-        char tmpl[] = "/tmp/vornik-exports-bench-XXXXXX";
-        gFolder = mkdtemp(tmpl) ? tmpl : "/tmp";
-        std::atexit([] {
-            for (const std::string& name : plat::ListFolder(gFolder))
-                plat::FileDelete(gFolder + "/" + name);
-            ::rmdir(gFolder.c_str());
-        });
+        static const ScratchFolder scratch("vornik-exports-bench");  // removed at the end
+        gFolder = scratch.path().empty() ? "/tmp" : scratch.path();
         iLastShow = 1;
         iLayerAction = LAYERACTION_ALL;
         Pov_Init(&povPers);

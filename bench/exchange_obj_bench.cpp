@@ -37,6 +37,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -51,15 +52,10 @@ std::string Folder()
         plat::InitApplication(argc, argv);
         // The import's axis question is answered "keep".
         plat::SetAlertResponder([](const plat::AlertSpec&) { return 2; });
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vornik-objbench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
         // The files of the run (a few hundred megabytes) go with the folder when the run ends.
-        static const std::string owned = tmpl;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(owned, ignored);
-        });
-        return tmpl;
+        static const ScratchFolder scratch("vornik-objbench");
+        if (scratch.path().empty()) std::abort();
+        return scratch.path();
     }();
     return folder;
 }

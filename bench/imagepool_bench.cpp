@@ -21,6 +21,7 @@
 
 #include "managers/imagepool.h"
 #include "platform/images.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ constexpr int kFiles = 200, kWidth = 1600, kHeight = 1200;
 const std::vector<std::string>& Files() {
     static std::vector<std::string> paths;
     if (!paths.empty()) return paths;
-    char tmpl[] = "/tmp/vornik-poolbench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    static const ScratchFolder scratch("vornik-poolbench");  // removed at the end
+    const std::string dir = scratch.path().empty() ? "/tmp" : scratch.path();
     std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
     for (int i = 0; i < kFiles; ++i) {
         for (size_t p = 0; p < rgba.size(); p += 4) {

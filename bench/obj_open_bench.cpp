@@ -33,6 +33,7 @@
 #include "shell/run.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -94,20 +95,22 @@ BENCHMARK(BM_ObjMaterialsOpenToFirstFrame)
 
 int main(int argc, char** argv)
 {
-    // The run's own folder, removed at the end.
-    g_folder = plat::TempFolder() + "/vornik-objopenbench-XXXXXX";
-    if (!mkdtemp(g_folder.data()))
+    // The run's own folder, removed at the end (by exit() too).
+    static const ScratchFolder scratch("vornik-objopenbench");
+    g_folder = scratch.path();
+    if (g_folder.empty())
         return 1;
     // Preferences of the run's own: the user's (or another run's) settings change what the picture draws.
     setenv("XDG_CONFIG_HOME", (g_folder + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_folder + "/data").c_str(), 1);
     setenv("XDG_STATE_HOME", (g_folder + "/state").c_str(), 1);
+    // The sound server's client keeps its runtime folder there too (else one in /tmp for every run).
+    setenv("XDG_RUNTIME_DIR", g_folder.c_str(), 1);
     // The axis question answered by its default button, "keep".
     plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
     static char name[] = "vornik";
     static char* programArgv[] = {name, nullptr};
     if (Shell_Startup(1, programArgv) != 0) {
-        std::filesystem::remove_all(g_folder);
         return 1;
     }
     const double end = plat::MonotonicSeconds() + 3;
@@ -116,6 +119,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(g_folder);
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ const std::string& Library()
     static std::string path;
     if (!path.empty())
         return path;
-    path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/objectmanager_bench.bib";
+    static const ScratchFolder folder("vornik-objectmanagerbench");  // removed at the end
+    path = folder.path() + "/objectmanager_bench.bib";
     std::vector<uint8_t> bytes(kBibHeaderSize);
     ObjectBib_MakeHeader(bytes.data(), 1, 1, 2026, "bench");
     for (int i = 0; i < kEntries; ++i) {

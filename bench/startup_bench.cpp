@@ -39,6 +39,7 @@
 #include "desktop.h"
 #include "paired.h"
 #include "screenwatch.h"
+#include "../tests/scratch.h"
 
 namespace {
 
@@ -278,15 +279,17 @@ int main(int argc, char** argv)
     g_program = besideMe("vornik");
     g_bare = besideMe("bare_qt_window");
     g_menus = besideMe("resources/interface/VRKNibRes.ui");
-    g_folder = fs::temp_directory_path().string() + "/vornik-startup-bench-XXXXXX";
-    if (!mkdtemp(g_folder.data()))
+    static const ScratchFolder scratch("vornik-startup-bench");  // removed at the end
+    g_folder = scratch.path();
+    if (g_folder.empty())
         return 1;
+    // The programs' sound server client keeps its runtime folder there (else one in /tmp for every run).
+    setenv("XDG_RUNTIME_DIR", g_folder.c_str(), 1);
     // The first run makes the home (and gives the window's size); the bare window's first run warms its libraries.
     fs::create_directories(g_folder + "/template");
     std::string line;
     if (timeToLine({g_program}, g_folder + "/template", kFirstFrame, &line).lineMs < 0) {
         std::fprintf(stderr, "the program showed no first frame\n");
-        fs::remove_all(g_folder);
         return 1;
     }
     // The socket a running program listens on for later launches goes with the process (a home is not copied with it).
@@ -296,7 +299,6 @@ int main(int argc, char** argv)
     int w = 0, h = 0;
     const size_t open = line.find('(');
     if (open == std::string::npos || std::sscanf(line.c_str() + open, "(%d x %d)", &w, &h) != 2) {
-        fs::remove_all(g_folder);
         return 1;
     }
     g_size = std::to_string(w) + "x" + std::to_string(h);
@@ -304,6 +306,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(g_folder);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "view/undo.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ void setUp()
 {
     if (g_layer)
         return;
-    static char folder[] = "/tmp/vornik-undobench-XXXXXX";
-    if (const char* home = mkdtemp(folder))
-        setenv("XDG_STATE_HOME", home, 1);
+    static const ScratchFolder home("vornik-undobench");  // removed at the end
+    if (!home.path().empty())
+        setenv("XDG_STATE_HOME", home.c_str(), 1);
     LAY_InitTable();
     g_layer = LAY_Create(1, 0, 0);
     Node_AddNb(g_layer, kNodes);

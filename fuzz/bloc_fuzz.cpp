@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int ok;
     if ((mode & 0x30) == 0x30) {
         // The older documents' reader straight from a file.
-        static char path[] = "/tmp/vornik-fuzz-bloc-XXXXXX";
-        static int fd = mkstemp(path);
+        static const std::string path = FuzzFolder() + "/bloc";
+        static int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, bloc.data(), bloc.size(), 0) != static_cast<ssize_t>(bloc.size()))
             return 0;
         FSRef ref{};
-        std::snprintf(ref.path, sizeof ref.path, "%s", path);
+        std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
         FILEHANDLE file = OpenFile(&ref, fsRdPerm);
         if (!file)
             return 0;

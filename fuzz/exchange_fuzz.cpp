@@ -17,6 +17,7 @@
 #include "model/object.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "tests/scratch.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 
@@ -60,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static char* argv[] = {name, nullptr};
         plat::InitApplication(argc, argv);
         plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
-        char tmpl[] = "/tmp/vornik-fuzz-XXXXXX";
-        return std::string(mkdtemp(tmpl)) + "/input";
+        static const ScratchFolder folder("vornik-fuzz");  // removed when the run ends
+        return folder.path() + "/input";
     }();
     plat::TakeAlertRecord();
     if (size < 1 || size > (1 << 18))

@@ -18,16 +18,14 @@
 #include "model/vector.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "tests/scratch.h"
 
-// A folder of this run's own, for the readers that take a path (made once, under $TMPDIR or /tmp).
+// A folder of this run's own, for the readers that take a path (made once, under $TMPDIR or /tmp, and removed when
+// the run ends).
 inline const std::string& FuzzFolder()
 {
-    static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornik-fuzz-XXXXXX";
-        const char* made = mkdtemp(name.data());
-        return std::string(made ? made : "/tmp");
-    }();
+    static const ScratchFolder scratch("vornik-fuzz");
+    static const std::string folder = scratch.path().empty() ? "/tmp" : scratch.path();
     return folder;
 }
 

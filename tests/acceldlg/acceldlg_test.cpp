@@ -30,6 +30,8 @@
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
+#include "../scratch.h"
+
 namespace {
 
 ControlRef control(HWND d, const char* sig) { return GrabCRef(d, plat::FourCCFromText(sig), 0); }
@@ -38,12 +40,11 @@ std::vector<int32_t> g_ran;
 class AccelDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/vornik-acceldlg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        const std::string home = tmpl;
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+        static const ScratchFolder home("vornik-acceldlg");
+        ASSERT_FALSE(home.path().empty());
+        setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (home.path() + "/state").c_str(), 1);
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) { g_ran.push_back(id); });
         static char name[] = "vornik";
         static char* argv[] = {name, nullptr};
@@ -284,9 +285,9 @@ TEST_F(AccelDialog, MenuChoicesAndToolbarClicksSelectInsteadOfRunning) {
 // Save, load and list through the panels: the proposed name is the user's with ".acc"; a saved table loaded again
 // brings back a deleted key; a damaged file changes nothing; the list names the commands.
 TEST_F(AccelDialog, SaveLoadAndListThroughThePanels) {
-    char tmpl[] = "/tmp/vornik-accfiles-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const ScratchFolder scratch("vornik-accfiles");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = scratch.path();
     const int a = Func_IndexOf(371);
     ASSERT_NE(pAccel[a].iKeyCap, 0);
     const ACCELERATOR key = pAccel[a];

@@ -40,6 +40,8 @@
 #include "viewpoints/povarray.h"
 #include "view/zoom.h"
 
+#include "../scratch.h"
+
 namespace {
 
 class PaletteTest : public DimTest {
@@ -686,9 +688,10 @@ TEST_F(PaletteTest, PoppedDrawingStatesAndOpenedDocumentsShowTheirDimensionScale
     EXPECT_TRUE(told.empty());
 
     // A document saved at 1:250, opened while the pop-ups show no scale.
-    char folder[] = "/tmp/vornik-dimscale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/scaled.vrxx";
+    const ScratchFolder scratch("vornik-dimscale");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& folder = scratch.path();
+    const std::string path = folder + "/scaled.vrxx";
     Node_AddLone(layer, 1, 2, 3, 0);
     flCotationViewScale = pCurPov->flDimViewScale = 1.0f / 250.0f;
     ASSERT_EQ(Natif_SaveToPath(path), 1);
@@ -701,8 +704,6 @@ TEST_F(PaletteTest, PoppedDrawingStatesAndOpenedDocumentsShowTheirDimensionScale
     EXPECT_EQ(shown(), at250);
     ASSERT_FALSE(told.empty()) << "the toolbars' pop-ups were not told";
     EXPECT_EQ(told.back(), iNumCurDimScale + 1);
-    std::remove(path.c_str());
-    rmdir(folder);
 
     hwndMain = savedMain;
     DbInfoBar_Free(GetWindowDescriptor(main));

@@ -36,11 +36,6 @@ V3 unit(V3 a) {
 TEST(View3DScreen, BoxOnFloorIsShadedAndCastsItsShadow) {
     // It starts the whole program in this process: run on its own (tests/display/ctest.cmake).
     if (!std::getenv("VORNIK_SCREEN_TEST")) GTEST_SKIP() << "run by the view3d_screen test";
-    char tmpl[] = "/tmp/vornik-view3d-XXXXXX";
-    const std::string home = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", (home + "/c").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/d").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/s").c_str(), 1);
     static char name[] = "vornik";
     static char* argv[] = {name, nullptr};
     ASSERT_EQ(Shell_Startup(1, argv), 0);

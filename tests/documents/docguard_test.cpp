@@ -10,15 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../scratch.h"
+
 namespace {
 
 std::string Folder()
 {
-    static std::string folder = [] {
-        char name[] = "/tmp/vornik-docguard-XXXXXX";
-        return std::string(mkdtemp(name));
-    }();
-    return folder;
+    static const ScratchFolder folder("vornik-docguard");
+    return folder.path();
 }
 
 std::string Read(const std::string& path)

@@ -15,13 +15,6 @@ namespace {
 class DocumentsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    static char tmpl[] = "/tmp/vornik-docstest-XXXXXX";
-    if (const char* home = mkdtemp(tmpl)) {
-      setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-      setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-      setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
-      setenv("TMPDIR", home, 1);
-    }
     static int argc = 1;
     static char name[] = "test_documents";
     static char* argv[] = {name, nullptr};

@@ -42,6 +42,8 @@
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 
+#include "../scratch.h"
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -55,9 +57,8 @@ std::string ReadAll(const std::string& path)
 class FileCmdsTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vornik-filecmds-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     ASSERT_EQ(LAY_InitTable(), 1);
     Pov_Init(&povPers);
     pCurPov = &povPers;
@@ -110,6 +111,7 @@ class FileCmdsTest : public testing::Test {
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
+  ScratchFolder scratch_{"vornik-filecmds"};  // removed after TearDown
   std::string dir_, panelPath_, panelKind_;
   int answer_ = 0;
   std::vector<plat::AlertSpec> alerts_;
@@ -1062,9 +1064,9 @@ TEST(RecoveryRecord, DamageIsTold) {
 // Only a file the program made is one of its copies: a plain file directly in one of its folders, named as it names
 // its copies, a compressed document, and not the document itself.
 TEST(RecoveryRecord, OnlyTheProgramsOwnCopiesMayBeDeleted) {
-  char tmpl[] = "/tmp/vornik-owncopy-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string root = tmpl;
+  const ScratchFolder scratch("vornik-owncopy");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string root = scratch.path();
   RECOVERYFOLDERS folders;
   folders.recovery = root + "/Recovery";
   folders.rings = {root + "/Autosave", root + "/chosen"};

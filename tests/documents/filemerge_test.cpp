@@ -43,6 +43,8 @@
 #include "windowing/dialog.h"
 #include "windowing/strings.h"
 
+#include "../scratch.h"
+
 namespace {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -72,9 +74,8 @@ class MergeTest : public testing::Test {
  protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vornik-merge-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         ASSERT_EQ(LAY_InitTable(), 1);
         Pov_Init(&povPers);
         pCurPov = &povPers;
@@ -112,8 +113,6 @@ class MergeTest : public testing::Test {
         plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
         File_New();
         LAY_FreeTable();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)std::system(cmd.c_str());
     }
     static std::vector<uint8_t> Snapshot()
     {
@@ -141,6 +140,7 @@ class MergeTest : public testing::Test {
                 if (d.rowLayers[r] == n) rows.push_back(int(r));
         return rows;
     }
+    ScratchFolder scratch_{"vornik-merge"};  // removed after TearDown
     std::string dir_, other_;
     LAYER* top_ = nullptr;
     int palettesBefore_ = 0;

@@ -64,6 +64,8 @@
 #include "windowing/strings.h"
 #include "tests/documents/docbytes.h"
 
+#include "../scratch.h"
+
 namespace {
 
 using namespace docbytes;
@@ -287,11 +289,8 @@ const HELDCHUNK* Held(const char* tag) {
 
 // A folder of this run's own: test programs of other builds may run at the same time.
 std::string TempPath(const std::string& name) {
-  static const std::string dir = [] {
-    std::string tmpl = testing::TempDir() + "/vornik-natif-XXXXXX";
-    return mkdtemp(tmpl.data()) ? tmpl : testing::TempDir();
-  }();
-  return dir + "/" + name;
+  static const ScratchFolder dir("vornik-natif");
+  return dir.path() + "/" + name;
 }
 
 class NatifTest : public testing::Test {

@@ -193,5 +193,4 @@ grep -aq "test-hook modalbutton.*OK" "$home/log" || fail "the missing document i
 shot "$home/missing.png"
 modal_click "$title" "OK"
 app_quit
-cp "$home"/*.png /tmp/ 2>/dev/null
 echo "recovery after a crash and a logout behaved as a user expects"

@@ -236,5 +236,4 @@ modal_closed "$title"
 keys ctrl+q
 modal_after_save_question "nothing-after"
 app_wait_exit
-cp "$home"/*.png /tmp/ 2>/dev/null
 echo "saves that cannot be made are told and keep the files as they were"

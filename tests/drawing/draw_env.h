@@ -14,13 +14,6 @@
 
 inline void DrawTestApplication() {
     static bool done = [] {
-        static char tmpl[] = "/tmp/vornik-drawtest-XXXXXX";
-        const char* home = mkdtemp(tmpl);
-        if (home) {
-            setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-            setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
-        }
         static int argc = 1;
         static char name[] = "test_drawing";
         static char* argv[] = {name, nullptr};

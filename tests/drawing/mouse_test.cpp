@@ -67,6 +67,8 @@
 #include "windowing/statusbar.h"
 #include "windowing/window.h"
 
+#include "../scratch.h"
+
 namespace {
 
 class Mouse : public DrawTest {
@@ -983,9 +985,10 @@ TEST_F(Mouse, RepeatedClicksInFacetModeStepThroughStackedFacets) {
 
 TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     LAYER* l = layerWith(1, {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
-    char dir[] = "/tmp/vornik-drop-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/dropped.vrk";
+    const ScratchFolder scratch("vornik-drop");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& dir = scratch.path();
+    const std::string path = dir + "/dropped.vrk";
     ASSERT_EQ(Natif_SaveToPath(path), 1);
     auto drop = [&](const std::string& file) {
         plat::DropRequest r;
@@ -1014,7 +1017,7 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     plat::SetAlertResponder({});
     // Into an empty model another document is opened without a question (the open one's own file, dropped again,
     // is only told to be open already).
-    const std::string other = std::string(dir) + "/other.vrk";
+    const std::string other = dir + "/other.vrk";
     ASSERT_EQ(Natif_SaveToPath(other), 1);
     LAY_FreeTable();
     ASSERT_EQ(LAY_InitTable(), 1);
@@ -1031,7 +1034,7 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     // A file of another format is refused; a toolbar's drag is announced.
     LAY_FreeTable();
     ASSERT_EQ(LAY_InitTable(), 1);
-    const std::string text = std::string(dir) + "/notes.txt";
+    const std::string text = dir + "/notes.txt";
     FILE* f = fopen(text.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("hello", f);
@@ -1050,10 +1053,6 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     pLayerCur->wFlags |= LAYER_LOCKED;
     EXPECT_EQ(plat::DeliverDrop(hwndDraw, bar), plat::dragNotAcceptedErr);
     pLayerCur->wFlags &= uint16_t(~LAYER_LOCKED);
-    std::remove(path.c_str());
-    std::remove(text.c_str());
-    std::remove(other.c_str());
-    rmdir(dir);
 }
 
 TEST_F(Mouse, ALibraryObjectOverTheDrawingShowsTheCopyCursor) {

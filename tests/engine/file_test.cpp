@@ -9,16 +9,16 @@
 
 #include "base/kvfile.h"
 
+#include "../scratch.h"
+
 // A fresh folder for each test, removed afterwards.
 class EngineFile : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvfileXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     ASSERT_TRUE(KvFileDesc::SetDescFromPosixPath(folder_, dir_.c_str()));
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir_ + "/" + name;
@@ -36,6 +36,7 @@ class EngineFile : public testing::Test {
     return out;
   }
 
+  ScratchFolder scratch_{"vornik-kvfile"};  // removed after TearDown
   std::string dir_;
   KvFileDesc folder_;
 };

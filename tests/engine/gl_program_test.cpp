@@ -8,6 +8,8 @@
 #include "gl/kvglprogram.h"
 #include "gl_fixture.h"
 
+#include "../scratch.h"
+
 // The program classes are completed by their users; this one holds a text of its own.
 template <class Base>
 class TextProgram : public Base {
@@ -103,9 +105,9 @@ TEST_F(EngineGL, CompilationErrorGivesThePlaceInTheText) {
 }
 
 TEST(EngineProgramFile, ShiftedTextComesBackWithTheSameKey) {
-  char pattern[] = "/tmp/kvprogXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
+  const ScratchFolder scratch("vornik-kvprog");
+  ASSERT_FALSE(scratch.path().empty());
+  std::string dir = scratch.path();
   std::string plain = "MOV result.color, c;\n\x7f~";
   plain += static_cast<char>(0xe9);  // high bytes are dropped
   FILE* f = std::fopen((dir + "/plain.txt").c_str(), "wb");

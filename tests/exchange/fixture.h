@@ -18,6 +18,8 @@
 #include "viewpoints/pov.h"
 #include "windowing/files.h"
 
+#include "../scratch.h"
+
 // A fresh layer table, a scratch folder, and helpers to make files and read them back.
 class ExchangeTest : public ::testing::Test {
 protected:
@@ -27,9 +29,8 @@ protected:
         iLayerAction = LAYERACTION_ALL;
         Pov_Init(&povPers);
         pCurPov = &povPers;
-        char tmpl[] = "/tmp/vornik-exchange-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder_ = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
+        folder_ = scratch_.path();
     }
     void TearDown() override { LAY_FreeTable(); }
 
@@ -106,5 +107,6 @@ protected:
         return Object_Add(layer, name, list, int(nodes.size()), DRAWTYPE_PLAIN, 0, 0, 1);
     }
 
+    ScratchFolder scratch_{"vornik-exchange"};  // removed after TearDown
     std::string folder_;
 };

@@ -18,6 +18,8 @@
 #include "shell/stock.h"
 #include "windowing/toolbar.h"
 
+#include "../scratch.h"
+
 namespace {
 
 // The 22 x 22 picture of icon n (from 1), as RGBA, from a stock of cells of 23 pixels, 30 to a row.
@@ -73,13 +75,12 @@ TEST(IconStock, EveryButtonOfTheStockHasAPictureOfItsOwn) {
 
 class IconTool : public ::testing::Test {
 protected:
+    ScratchFolder scratch_{"vornik-icons"};  // removed after TearDown
     std::string folder;
     void SetUp() override {
-        char tmpl[] = "/tmp/vornik-icons-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        folder = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
+        folder = scratch_.path();
     }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder + "/" + name) << text; }
     // Runs the tool on the folder's icons.txt; its exit status, and its message in *message.
     int run(std::string* message = nullptr) {

@@ -5,13 +5,16 @@
 #
 # The X server picks a free display number itself and says which once it takes connections, so tests started at
 # once never share or lose a display (two `xvfb-run -a` started together can pick the same number). The server is
-# stopped when the command ends; the exit status is the command's.
+# stopped when the command ends; the exit status is the command's. The command's runtime folder (XDG_RUNTIME_DIR,
+# where the sound server's client keeps its own) and temporary folder (TMPDIR, where mktemp makes the sessions'
+# homes) lie in the server's folder and go with it: a session leaves nothing in /tmp, whether it passes or fails.
 screen=1600x1200x24
 if [ "${1:-}" = -screen ]; then
   screen=$2
   shift 2
 fi
 dir=$(mktemp -d)
+mkdir -m 700 "$dir/runtime" "$dir/tmp"
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
@@ -28,4 +31,4 @@ if [ -z "$number" ]; then
   exit 1
 fi
 unset XAUTHORITY
-DISPLAY=:$number "$@"
+DISPLAY=:$number XDG_RUNTIME_DIR=$dir/runtime TMPDIR=$dir/tmp "$@"

@@ -49,13 +49,9 @@
 #include "windowing/strings.h"
 #include "windowing/environment.h"
 
-namespace {
+#include "../scratch.h"
 
-std::string tempDir() {
-    char tmpl[] = "/tmp/vornik-desk-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
+namespace {
 
 // A PNG of one colour in the form image tools write for flat pictures: one bit per pixel, a palette of two.
 std::vector<uint8_t> palettePNG(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
@@ -131,15 +127,16 @@ bool storedLibraryObject(const char* kind, const char* name, DeskObject* out) {
 class Desk : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = tempDir();
+        ASSERT_FALSE(scratch_.path().empty());
+        dir = scratch_.path();
         ImagePool_Clear(ImagePool_GetDesk());
         ImagePool_GetDesk()->height = 150;
     }
     void TearDown() override {
         ImagePool_Clear(ImagePool_GetDesk());
         ObjOnDesk_AllDelete(&desk);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
+    ScratchFolder scratch_{"vornik-desk"};  // removed after TearDown
     std::string dir;
     DESK desk;
 };

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "../oldfacet.h"
+#include "../scratch.h"
 #include "documents/endian.h"
 #include "fixture.h"
 #include "model/bloc.h"
@@ -132,8 +134,10 @@ TEST_F(BlocLegacy, MemoryBlocWithUnitsMatchesTheCurrentReader)
 TEST_F(BlocLegacy, VersionTwoFileIsReadInOneCall)
 {
     std::vector<uint8_t> data = OldFileBloc();
-    char path[] = "/tmp/vornik-oldbloc-XXXXXX";
-    int fd = mkstemp(path);
+    const ScratchFolder folder("vornik-oldbloc");
+    const std::string file = folder.path() + "/old.blc";
+    const char* path = file.c_str();
+    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
     close(fd);

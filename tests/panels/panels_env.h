@@ -30,13 +30,6 @@
 
 inline void PanelsTestApplication() {
     static bool done = [] {
-        static char tmpl[] = "/tmp/vornik-panelstest-XXXXXX";
-        const char* home = mkdtemp(tmpl);
-        if (home) {
-            setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-            setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
-        }
         static int argc = 1;
         static char name[] = "test_panels";
         static char* argv[] = {name, nullptr};

@@ -17,14 +17,15 @@
 #include "platform/instance.h"
 #include "platform/system.h"
 
+#include "../scratch.h"
+
 using namespace plat;
 
 namespace {
 
 std::string socketPath(const char* name) {
-    static char tmpl[] = "/tmp/vornik-instance-XXXXXX";
-    static const std::string dir = mkdtemp(tmpl);
-    return dir + "/" + name;
+    static const ScratchFolder dir("vornik-instance");
+    return dir.path() + "/" + name;
 }
 
 int boundSocket(const std::string& path) {

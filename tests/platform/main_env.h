@@ -11,13 +11,6 @@
 
 inline void EnsureTestApplication() {
     static bool done = [] {
-        static char tmpl[] = "/tmp/vornik-test-XXXXXX";
-        const char* home = mkdtemp(tmpl);
-        if (home) {
-            setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-            setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
-        }
         setenv("VORNIK_BUNDLE", VORNIK_TEST_DATA "/bundle", 1);
         static int argc = 1;
         static char name[] = "test_platform";

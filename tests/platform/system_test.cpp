@@ -33,6 +33,8 @@
 #include "platform/text.h"
 #include "platform/windows.h"
 
+#include "../scratch.h"
+
 using namespace plat;
 
 TEST(Prefs, RawBytesRoundTripPerDomainAndKey) {
@@ -177,9 +179,10 @@ TEST(Recorders, KeepNothingUntilATestTurnsThemOn) {
     drag.imageRGBA.assign(16 * 16 * 4, 255);
     EXPECT_EQ(TrackDrag(drag), noErr);
     // A sound file asked for is recorded whether or not it plays.
-    char tmpl[] = "/tmp/vornik-recorded-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string click = std::string(tmpl) + "/recorded.wav";
+    const ScratchFolder scratch("vornik-recorded");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
+    const std::string click = root + "/recorded.wav";
     int16_t err = 0;
     ASSERT_TRUE(WriteFileSafely(click, "RIFF", 4, &err));
     PlaySoundFile(click);
@@ -198,8 +201,6 @@ TEST(Recorders, KeepNothingUntilATestTurnsThemOn) {
     EXPECT_EQ(TakeSoundRecord(), std::vector<std::string>{click});
     SetAlertResponder({});
     SetDragResponder({});
-    std::remove(click.c_str());
-    rmdir(tmpl);
 }
 
 // The player readied ahead: its module comes loaded (on a thread of its own) while the loop runs, asking again does
@@ -355,9 +356,9 @@ TEST(Files, OldErrorCodesShortReadsAndSafeSaves) {
 // A scratch file without a name on a folder's disk: on that folder's device, named nowhere, readable back, and
 // refused for a folder that is not there.
 TEST(Files, AnUnnamedFileLiesOnTheFoldersDiskAndIsNamedNowhere) {
-    char tmpl[] = "/tmp/vornik-unnamed-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const ScratchFolder scratch("vornik-unnamed");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = scratch.path();
     int16_t err = 0;
     const plat::FileHandle h = plat::FileCreateAnonymousIn(dir, &err);
     ASSERT_NE(h, 0) << err;
@@ -380,16 +381,16 @@ TEST(Files, AnUnnamedFileLiesOnTheFoldersDiskAndIsNamedNowhere) {
     EXPECT_EQ(plat::FileCreateAnonymousIn(dir + "/missing", &err), 0);
     EXPECT_NE(err, plat::kErrNone);
     EXPECT_EQ(plat::FileCreateAnonymousIn("", &err), 0);
-    rmdir(dir.c_str());
 }
 
 // Texts written together land one after the other, whole, however many there are (more than one system call
 // takes) and with empty ones among them; where the file stops growing partway, the bytes before stand in order
 // and the write fails.
 TEST(Files, PartsWrittenTogetherFollowEachOther) {
-    char tmpl[] = "/tmp/vornik-parts-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/parts.bin";
+    const ScratchFolder scratch("vornik-parts");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
+    const std::string path = root + "/parts.bin";
     const struct {
         int count;
         size_t limit;   // 0: none
@@ -429,14 +430,13 @@ TEST(Files, PartsWrittenTogetherFollowEachOther) {
         }
     }
     unlink(path.c_str());
-    rmdir(tmpl);
 }
 
 TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
     EnsureTestApplication();
-    char tmpl[] = "/tmp/vornik-special-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const ScratchFolder scratch("vornik-special");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = scratch.path();
     ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -502,9 +502,9 @@ TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
 // shortened under a view (another program's doing) reads zeros past its new end and the view says it was cut, the
 // program going on; a view of more than the file holds is refused. A fault elsewhere still reaches the crash report.
 TEST(Files, BytesSeenInPlaceAreTheFilesAndAFileCutUnderThemReadsAsZeros) {
-    char tmpl[] = "/tmp/vornik-view-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl, path = dir + "/seen.bin";
+    const ScratchFolder scratch("vornik-view");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = scratch.path(), path = dir + "/seen.bin";
     const long page = sysconf(_SC_PAGESIZE);
     std::vector<uint8_t> bytes(size_t(page) * 8 + 123);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + i / 4096);

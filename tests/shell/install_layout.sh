@@ -57,6 +57,7 @@ fi
 if command -v gio >/dev/null; then
   state=$scratch/state
   ( export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_STATE_HOME=$state
+    export XDG_RUNTIME_DIR=$scratch TMPDIR=$scratch  # the sound client's and the program's own files go with it
     if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
     PATH=/usr/bin:/bin gio launch "$desktop" ) >"$scratch/launch" 2>&1 || fail "gio launch refused the entry: $(cat "$scratch/launch")"
   for _ in $(seq 1 200); do grep -q "Main window shown" "$state/vornik/vornik.log" 2>/dev/null && break; sleep 0.1; done

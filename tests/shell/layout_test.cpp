@@ -53,6 +53,8 @@
 #include "windowing/window.h"
 #include "viewpoints/print.h"
 
+#include "../scratch.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -540,10 +542,11 @@ TEST_F(Layouts, TheSunStudyStepsAsideWhileASheetIsEdited) {
 TEST_F(Layouts, ASheetPrintsToPdfAsVectorPages) {
     PAPERSPACE& ps = PaperSpace;
     enterSheetWithFullPageView("A3", 2);
-    char tmpl[] = "/tmp/vornik-sheet-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const ScratchFolder scratch("vornik-sheet");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
     static std::string target;
-    target = std::string(tmpl) + "/sheet.pdf";
+    target = root + "/sheet.pdf";
     static std::string proposed;
     plat::SetFileDialogResponder([](const plat::FileDialogSpec& s) {
         proposed = s.proposedName;
@@ -644,8 +647,9 @@ TEST_F(Layouts, TheSheetsOwnDrawingPrintsOnItsPage) {
         Cotation_CDSFree(&st);
     }
     Model_Calcul(0, &rectDrawWin);
-    char tmpl[] = "/tmp/vornik-drawn-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const ScratchFolder scratch("vornik-drawn");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
     // The view shows an image at the sheet's centre, clear of both.
     {
         const std::vector<uint8_t> green = [] {
@@ -654,12 +658,12 @@ TEST_F(Layouts, TheSheetsOwnDrawingPrintsOnItsPage) {
             return rgba;
         }();
         const std::vector<uint8_t> png = plat::EncodeImage(green.data(), 60, 60, "PNG");
-        const std::string image = std::string(tmpl) + "/image.png";
+        const std::string image = root + "/image.png";
         std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
         ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, image.c_str()), 1);
     }
     static std::string target;
-    target = std::string(tmpl) + "/sheet.pdf";
+    target = root + "/sheet.pdf";
     plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
         plat::FileDialogResult r;
         r.accepted = true, r.path = target;
@@ -719,9 +723,10 @@ static plat::PrintJob* a5Job(const std::string& file, double dpi) {
 // A page of a job at 300 dpi counts 300 / 72 of its pixels to a point of its fonts (a window's surface 96 / 72): a
 // text sized in the page's pixels is printed at that height, as large on paper as the drawing around it.
 TEST_F(Layouts, APrintedPageCountsItsPixelsPerPointAtTheJobsResolution) {
-    char tmpl[] = "/tmp/vornik-points-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string page = std::string(tmpl) + "/page.pdf";
+    const ScratchFolder scratch("vornik-points");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
+    const std::string page = root + "/page.pdf";
     plat::PrintJob* job = a5Job(page, 300);
     ASSERT_NE(job, nullptr);
     double perPoint = 0, textHeight = 0;
@@ -741,10 +746,11 @@ TEST_F(Layouts, APrintedPageCountsItsPixelsPerPointAtTheJobsResolution) {
 
 TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     // A one-page PDF of a blue square and a word, made by a print job of the program's own.
-    char tmpl[] = "/tmp/vornik-placed-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const ScratchFolder scratch("vornik-placed");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
     // Named in letters the old Western text lacks: the view opens it by its path's own bytes.
-    const std::string page = std::string(tmpl) + "/\xE9\xA1\xB5 page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
+    const std::string page = root + "/\xE9\xA1\xB5 page.pdf", sheet = root + "/sheet.pdf";
     {
         plat::PrintJob* job = a5Job(page, 72);
         ASSERT_NE(job, nullptr);
@@ -880,10 +886,11 @@ TEST_F(Layouts, TheDensityDialogTakesATypedOrListedDensityWithinItsRange) {
 TEST_F(Layouts, ASheetBecomesOneImagePerPrintedPageAtTheDensityThatWorks) {
     PAPERSPACE& ps = PaperSpace;
     enterSheetWithFullPageView("A4", 2);
-    char tmpl[] = "/tmp/vornik-images-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const ScratchFolder scratch("vornik-images");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
     static std::string dir;
-    dir = tmpl;
+    dir = root;
     // The pages name the maker's site (start-up reads it from the bundle): a short one here, whose text the PNG
     // keeps as it is.
     struct SiteKept {
@@ -1044,10 +1051,11 @@ TEST_F(Layouts, TheLayoutListShowsTheLayoutsAndFoldersAndDeletesOnlyWhenUnlocked
 }
 
 TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
-    char tmpl[] = "/tmp/vornik-beside-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const ScratchFolder scratch("vornik-beside");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
     // A folder whose name is not ASCII: its bytes name the pictures' files whole.
-    const std::string folder = std::string(tmpl) + "/\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B";
+    const std::string folder = root + "/\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     const std::string kept = szCurFileName;
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s/plan.vrxx", folder.c_str());
@@ -1099,8 +1107,9 @@ TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
 
 TEST_F(Layouts, ASheetPrintsToEpsWithItsVectors) {
     PAPERSPACE& ps = PaperSpace;
-    char tmpl[] = "/tmp/vornik-eps-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const ScratchFolder scratch("vornik-eps");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& root = scratch.path();
     static std::string target, proposed;
     plat::SetFileDialogResponder([](const plat::FileDialogSpec& s) {
         proposed = s.proposedName;
@@ -1111,7 +1120,7 @@ TEST_F(Layouts, ASheetPrintsToEpsWithItsVectors) {
     // One page: an EPS file; two pages across: PostScript of both pages.
     for (int pages : {1, 2}) {
         enterSheetWithFullPageView("A4", pages);
-        target = std::string(tmpl) + "/sheet" + std::to_string(pages) + ".eps";
+        target = root + "/sheet" + std::to_string(pages) + ".eps";
         std::string written;
         ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToEps, &written, 1), 1) << pages;
         EXPECT_EQ(written, target);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../filelimit.h"
+#include "../scratch.h"
 #include "drawing/dispatch.h"
 #include "platform/interface.h"
 #include "platform/system.h"
@@ -59,7 +60,7 @@ protected:
         for (int i = 0; i < iNbClicView; ++i) n.push_back(pClicView[i].szName);
         return n;
     }
-    static std::string tempPath(const char* name) { return "/tmp/vornik-lens-" + std::to_string(getpid()) + name; }
+    static std::string tempPath(const char* name) { return TestHome() + "/lens" + name; }
 };
 
 }  // namespace

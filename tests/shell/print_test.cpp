@@ -37,6 +37,8 @@
 #include "windowing/dialog.h"
 #include "windowing/strings.h"
 
+#include "../scratch.h"
+
 namespace {
 
 // The preview's title and the heading of its pages, which shows the size of the whole paper.
@@ -65,9 +67,8 @@ protected:
     void SetUp() override {
         ShellTestCommands();
         Print_InitPrintEngin();
-        char tmpl[] = "/tmp/vornik-print-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir = scratch_.path();
         rectDrawWin = MODELRECT{0, 0, 400, 600};
         layer = LAY_Create(1, 0, 0);
         LAY_ChangeCur(layer, 0);
@@ -86,9 +87,8 @@ protected:
         MAIN_RemoveHandlers();
         LAY_FreeTable();
         Print_InitPrintEngin();
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)std::system(cmd.c_str());
     }
+    ScratchFolder scratch_{"vornik-print"};  // removed after TearDown
     std::string dir;
     LAYER* layer = nullptr;
     ShellTestScreenAt72 screen;  // the sizes below are worked out for it

@@ -35,6 +35,8 @@
 #include "windowing/editfield.h"
 #include "platform/interface.h"
 
+#include "../scratch.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -284,9 +286,10 @@ TEST_F(Robots, DamagedRobotFilesAreRefusedWhole) {
 
 TEST_F(Robots, ARobotFileOnDiskIsReadWholeAndAViewKeepsItsRobotInTheDocument) {
     const Bytes file = robotFile(Generated{});
-    char dir[] = "/tmp/vornik-robot-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/Gen.robt";
+    const ScratchFolder scratch("vornik-robot");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& dir = scratch.path();
+    const std::string path = dir + "/Gen.robt";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
     FSRef ref{};
     UTIL_SetFSRef(&ref, path);
@@ -319,16 +322,15 @@ TEST_F(Robots, ARobotFileOnDiskIsReadWholeAndAViewKeepsItsRobotInTheDocument) {
     AllocPtr2_(&block, 0, 0);
     VIEW_DeleteAll(&l);
     // A file that cannot be read whole gives nothing.
-    UTIL_SetFSRef(&ref, std::string(dir) + "/none.robt");
+    UTIL_SetFSRef(&ref, dir + "/none.robt");
     EXPECT_EQ(POVROBOT_GetRobotFromFile(&ref), nullptr);
-    ::unlink(path.c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, APipeOrADeviceAsRobotFileIsRefusedAtOnce) {
-    char dir[] = "/tmp/vornik-robot-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string pipe = std::string(dir) + "/Pipe.robt";
+    const ScratchFolder scratch("vornik-robot");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& dir = scratch.path();
+    const std::string pipe = dir + "/Pipe.robt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     // A writer that hands a whole robot to whoever comes to read the pipe: a reader that waits on it gets a robot.
     const Bytes file = robotFile(Generated{});
@@ -360,8 +362,6 @@ TEST_F(Robots, APipeOrADeviceAsRobotFileIsRefusedAtOnce) {
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB taken reading /dev/zero";
-    ::unlink(pipe.c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
@@ -414,9 +414,9 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
     bScaleAuto = 1;
     flScale = 1;
 
-    char dir[] = "/tmp/vornik-robots-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string root(dir);
+    const ScratchFolder scratch("vornik-robots");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string root = scratch.path();
     ::mkdir((root + "/ROBOTS").c_str(), 0700);
     ::mkdir((root + "/PDF").c_str(), 0700);
     for (const char* f : {"/ROBOTS/a.robt", "/PDF/b.robt", "/c.robt", "/x.robt.bak", "/y.robtx", "/.z.robt"})
@@ -432,11 +432,6 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
     EXPECT_EQ(POVROBOT_CheckRobotWithName(name, &folder, &robotFile), 1);
     EXPECT_STREQ(name, "b");
     EXPECT_EQ(std::string(robotFile.path), root + "/PDF/b.robt");
-    for (const char* f : {"/ROBOTS/a.robt", "/PDF/b.robt", "/c.robt", "/x.robt.bak", "/y.robtx", "/.z.robt"})
-        ::unlink((root + f).c_str());
-    ::rmdir((root + "/ROBOTS").c_str());
-    ::rmdir((root + "/PDF").c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, AViewIsCopiedAndPastedWithItsSettingsAndShortBlocksAreRefused) {
@@ -660,9 +655,9 @@ TEST_F(Robots, TheWheelOverTheViewEditorsFieldsStepsTheirValues) {
 }
 
 TEST_F(Robots, TheViewEditorShowsTheDocumentsFolderWholeOrSaysItIsTooLong) {
-    char dir[] = "/tmp/vornik-folder-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string base(dir);
+    const ScratchFolder scratch("vornik-folder");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string base = scratch.path();
     // The folder field holds 255 bytes: a folder path of 255 bytes shows whole, one byte more is refused whole.
     const std::string russian = "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B";  // "проекты"
     const std::string fits = russian + std::string(255 - base.size() - 1 - russian.size(), 'x');
@@ -698,12 +693,12 @@ TEST_F(Robots, TheViewEditorShowsTheDocumentsFolderWholeOrSaysItIsTooLong) {
     }
     v.file = FSRef{};
     PaperSpace_ExitLayoutEditor(&ps);
-    ::rmdir(dir);
 }
 
 TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
-    char dir[] = "/tmp/vornik-kinds-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const ScratchFolder scratch("vornik-kinds");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& dir = scratch.path();
     const struct {
         const char* name;
         std::string bytes;
@@ -719,20 +714,18 @@ TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
         {"h.txt", "plain text", ".img"},
     };
     for (const auto& f : files) {
-        const std::string path = std::string(dir) + "/" + f.name;
+        const std::string path = dir + "/" + f.name;
         std::ofstream(path, std::ios::binary) << f.bytes;
         EXPECT_EQ(View_DocumentKindOfFile(path.c_str()), plat::FourCCFromText(f.kind)) << f.name;
         ::unlink(path.c_str());
     }
-    EXPECT_EQ(View_DocumentKindOfFile((std::string(dir) + "/none").c_str()), 0u);
+    EXPECT_EQ(View_DocumentKindOfFile((dir + "/none").c_str()), 0u);
     // A file that is neither a PDF nor a picture leaves the view without document.
-    const std::string text = std::string(dir) + "/h.txt";
+    const std::string text = dir + "/h.txt";
     std::ofstream(text) << "plain text";
     LAYOUT l;
     VIEW_Create(&l);
     EXPECT_EQ(VIEW_SetDocument(&l, 0, text.c_str()), 0);
     EXPECT_EQ(l.pView[0].kind, kViewNothing);
     VIEW_DeleteAll(&l);
-    ::unlink(text.c_str());
-    ::rmdir(dir);
 }

@@ -14,6 +14,8 @@
 #include "shell/prefs.h"
 #include "viewpoints/layout.h"
 
+#include "../scratch.h"
+
 namespace {
 
 struct Default {
@@ -179,8 +181,8 @@ double Decode(const std::vector<uint8_t>& b, const Default& d)
 // the table's values.
 void CheckEveryDefault()
 {
-    char tmpl[] = "/tmp/vornik-defaults-XXXXXX";
-    std::string root = mkdtemp(tmpl);
+    ScratchFolder scratch("vornik-defaults");
+    const std::string root = scratch.path();
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     GLB_InitGlobals();
@@ -219,15 +221,15 @@ void CheckEveryDefault()
             std::fprintf(stderr, "%s: %g instead of %g\n", g.name, g.value, g.expected);
             ++wrong;
         }
-    std::system(("rm -rf '" + root + "'").c_str());
+    scratch.Remove();  // std::exit does not end the objects of this function
     std::exit(wrong == 0 ? 0 : 1);
 }
 
 // The start-up puts paper space at its start values: no layout, none current, outside paper space.
 void CheckPaperSpaceAtStart()
 {
-    char tmpl[] = "/tmp/vornik-defaults-XXXXXX";
-    std::string root = mkdtemp(tmpl);
+    ScratchFolder scratch("vornik-defaults");
+    const std::string root = scratch.path();
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     PaperSpace.layouts.resize(2);
@@ -241,7 +243,7 @@ void CheckPaperSpaceAtStart()
     const bool atStart = PaperSpace.iSize == 572 && PaperSpace.layouts.empty() && PaperSpace.configuration == 1001 &&
                          PaperSpace.current == -1 && PaperSpace.currentView == -1 && PaperSpace.inPaperSpace == 0 &&
                          PaperSpace.pending == 0 && PaperSpace.windowHeight == -1.0f;
-    std::system(("rm -rf '" + root + "'").c_str());
+    scratch.Remove();  // std::exit does not end the objects of this function
     std::exit(atStart ? 0 : 1);
 }
 

@@ -29,19 +29,21 @@
 #include "shell/command.h"
 #include "shell_env.h"
 
+#include "../scratch.h"
+
 namespace {
 
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vornik-prefs-XXXXXX";
-        root_ = mkdtemp(tmpl);
+        ASSERT_FALSE(scratch_.path().empty());
+        root_ = scratch_.path();
         setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
         GLB_InitGlobals();
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    ScratchFolder scratch_{"vornik-prefs"};  // removed after TearDown
     std::string root_;
     const char* domain_ = "test-settings";
 };

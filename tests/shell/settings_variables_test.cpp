@@ -15,13 +15,15 @@
 #include "shell/variables.h"
 #include "windowing/files.h"
 
+#include "../scratch.h"
+
 namespace {
 
 class Variables : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vornik-vars-XXXXXX";
-        root_ = mkdtemp(tmpl);
+        ASSERT_FALSE(scratch_.path().empty());
+        root_ = scratch_.path();
         setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
@@ -36,13 +38,13 @@ protected:
     }
     void TearDown() override {
         Variable_Resize(&pVar, &iNbVar, 0);
-        std::system(("rm -rf '" + root_ + "'").c_str());
     }
     FILEHANDLE Open(const char* name, uint32_t disposition) {
         FSSPEC spec;
         EXPECT_TRUE(UTIL_MakeFSSPEC(&folder_, name, &spec));
         return CreateFile(&spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr, 0, 0);
     }
+    ScratchFolder scratch_{"vornik-vars"};  // removed after TearDown
     std::string root_;
     FSRef folder_;
 };

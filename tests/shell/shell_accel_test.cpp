@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../scratch.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -39,7 +40,7 @@ protected:
         for (int k = 0; k < 2 * n; ++k) a.stroke.pPoints[k] = int16_t(k * 3 - 7);
         for (int k = 0; k < n - 1; ++k) a.stroke.pFreeman[k] = k % 8;
     }
-    static std::string tempPath(const char* name) { return "/tmp/vornik-acc-" + std::to_string(getpid()) + name; }
+    static std::string tempPath(const char* name) { return TestHome() + "/acc-" + name; }
     std::vector<std::string> messages;
 };
 

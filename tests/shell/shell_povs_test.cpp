@@ -52,6 +52,8 @@
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
+#include "../scratch.h"
+
 namespace {
 
 using namespace docbytes;
@@ -468,9 +470,10 @@ TEST_F(Povs, AnItemChosenInTheViewMenuMakesItsPointOfViewCurrent) {
 
 TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
     ASSERT_EQ(Open(DocumentWithPovs()), 1);
-    char folder[] = "/tmp/vornik-povfile-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/views.pov";
+    const ScratchFolder scratch("vornik-povfile");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& folder = scratch.path();
+    const std::string path = folder + "/views.pov";
     STOREDSCENE scene;
     for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint8_t(i * 7);
     pPov[2].layers.clear();  // a point of view without layers: its record alone
@@ -520,8 +523,6 @@ TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
     Endian_PutBE32(older.data() + 16 + 252, 0x40000000u);
     ASSERT_TRUE(plat::WriteFileSafely(path, older.data(), older.size(), &err));
     EXPECT_EQ(Pov_Load(path, in), 0);
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 TEST_F(Povs, NamesOfSavedPointsOfView) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../scratch.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "shell/menucodes.h"
@@ -31,7 +32,7 @@ void writeFile(const std::string& path, const std::vector<char>& bytes) {
 // A copy of the four tables in a folder of its own, which a case then damages.
 std::string copyTables() {
     static int n = 0;
-    std::string dir = "/tmp/vornik-stock-" + std::to_string(getpid()) + "-" + std::to_string(n++);
+    std::string dir = TestHome() + "/stock-" + std::to_string(n++);
     std::string cmd = "mkdir -p " + dir;
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     for (const char* name : {"FuncList", "FuncClasses", "ButtonClasses", "ButtonList"})

@@ -21,6 +21,8 @@
 #include "shell/stock.h"
 #include "shell_env.h"
 
+#include "../scratch.h"
+
 namespace {
 
 std::vector<int32_t> g_ran;
@@ -64,9 +66,8 @@ protected:
     void SetUp() override {
         ShellTestCommands();
         ASSERT_TRUE(Accelerator_InitTable());
-        char folder[] = "/tmp/vornik-speech-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir = scratch_.path();
         ASSERT_EQ(Speech_InitSpeechRecognition(&theSpeechInfo), 0) << Speech_UnavailableReason();
         setPhrase(371, "Select all");
         setPhrase(311, "undo");
@@ -84,7 +85,6 @@ protected:
         bFlag[5] = 0;
         Accelerator_InitTable();
         MAIN_RemoveHandlers();
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     static void setPhrase(int32_t id, const char* text) {
         const int i = Func_IndexOf(id);
@@ -95,6 +95,7 @@ protected:
     static void waitForCommand(double seconds) {
         for (double t = 0; t < seconds && g_ran.empty(); t += 0.1) plat::RunLoopFor(0.1);
     }
+    ScratchFolder scratch_{"vornik-speech"};  // removed after TearDown
     std::string dir;
 };
 

@@ -44,6 +44,8 @@
 #include "windowing/statusbar.h"
 #include "windowing/toolbar.h"
 
+#include "../scratch.h"
+
 namespace {
 
 std::vector<std::string> g_trace;
@@ -96,10 +98,9 @@ int itemOf(plat::Menu* m, const char* code) {
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/vornik-shell-XXXXXX";
-        const char* home = mkdtemp(tmpl);
-        ASSERT_NE(home, nullptr);
-        g_home = home;
+        static const ScratchFolder home("vornik-shell");
+        ASSERT_FALSE(home.path().empty());
+        g_home = home.path();
         setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (g_home + "/state").c_str(), 1);

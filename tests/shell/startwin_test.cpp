@@ -27,6 +27,8 @@
 #include "windowing/files.h"
 #include "windowing/strings.h"
 
+#include "../scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,9 +37,8 @@ class StartWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ShellTestCommands();
-        char tmpl[] = "/tmp/vornik-start-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir = scratch_.path();
         File_GetMRUFromPrefs();
         File_PurgeMRU(1);
         File_New();
@@ -92,6 +93,7 @@ protected:
     static void Choose(HWND w, const char (&list)[5], int row) {
         plat::ListSetRowSelected(GrabCRef(w, plat::FourCC(list), 0), row, true);
     }
+    ScratchFolder scratch_{"vornik-start"};  // removed after TearDown
     std::string dir;
 };
 

@@ -6,6 +6,7 @@ exe=$1
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+export XDG_RUNTIME_DIR=$home TMPDIR=$home  # the sound client's and the program's own files go with the home
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; exit 1; }
 for option in --help -h --version; do

@@ -17,11 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-volatile std::sig_atomic_t g_endAsked = 0;
+volatile std::sig_atomic_t g_endAsked = 0, g_stopped = 0;
 std::vector<SmsConn> g_clients;
 
 void say(const char* what) {
@@ -111,6 +112,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int i = 0; i < count; ++i) IceSetHostBasedAuthProc(listeners[i], allowLocal);
+    // The socket files in /tmp/.ICE-unix go when the manager ends, stopped or ended by the library on a broken
+    // connection (its default answer is exit()).
+    static std::vector<std::string> sockets;
+    for (int i = 0; i < count; ++i) {
+        char* id = IceGetListenConnectionString(listeners[i]);
+        const std::string where = id ? id : "";
+        std::free(id);
+        if (where.rfind("unix/", 0) == 0) sockets.push_back(where.substr(where.find(':') + 1));
+    }
+    std::atexit([] {
+        for (const std::string& path : sockets) ::unlink(path.c_str());
+    });
     char* address = IceComposeNetworkIdList(count, listeners);
     if (FILE* f = std::fopen(argv[1], "w")) {
         std::fprintf(f, "%s\n", address);
@@ -118,8 +131,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGUSR1, [](int) { g_endAsked = 1; });
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTERM, [](int) { g_stopped = 1; });
     bool asked = false;
-    for (;;) {
+    while (!g_stopped) {
         std::vector<pollfd> fds;
         for (int i = 0; i < count; ++i) fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
         for (SmsConn c : g_clients) fds.push_back({IceConnectionNumber(SmsGetIceConnection(c)), POLLIN, 0});
@@ -166,4 +180,6 @@ int main(int argc, char** argv) {
             }
         }
     }
+    IceFreeListenObjs(count, listeners);
+    return 0;
 }

@@ -16,19 +16,20 @@
 #include "windowing/files.h"
 #include "windowing/strings.h"
 
+#include "../scratch.h"
+
 namespace {
 
 class Files : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vornik-files-XXXXXX";
-        root_ = mkdtemp(tmpl);
+        ASSERT_FALSE(scratch_.path().empty());
+        root_ = scratch_.path();
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
         UTIL_SetFSRef(&folder_, root_);
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
     FSSPEC Spec(const char* name) {
         FSSPEC spec;
@@ -43,6 +44,7 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    ScratchFolder scratch_{"vornik-files"};  // removed after TearDown
     std::string root_;
     FSRef folder_;
 };

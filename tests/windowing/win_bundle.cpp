@@ -6,6 +6,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "../scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,10 +18,8 @@ struct FixtureBundle {
         fs::path exe = fs::read_symlink("/proc/self/exe", ec);
         if (ec) return;
         fs::path source = exe.parent_path() / "resources";
-        char tmpl[] = "/tmp/vornik-winbundle-XXXXXX";
-        const char* root = mkdtemp(tmpl);
-        if (!root || !fs::is_directory(source)) return;
-        fs::path bundle = fs::path(root) / "resources";
+        if (root.path().empty() || !fs::is_directory(source)) return;
+        fs::path bundle = fs::path(root.path()) / "resources";
         fs::copy(source, bundle, fs::copy_options::recursive, ec);
         if (ec) return;
         fs::path fixtures = fs::path(VORNIK_TEST_DATA).parent_path() / "windowing" / "data";
@@ -29,6 +29,7 @@ struct FixtureBundle {
                               fs::copy_options::overwrite_existing, ec);
         setenv("VORNIK_BUNDLE", bundle.c_str(), 1);
     }
+    ScratchFolder root{"vornik-winbundle"};  // made before the constructor's body runs
 };
 
 FixtureBundle g_bundle;

@@ -10,23 +10,14 @@
 #include "platform/alerts.h"
 #include "platform/events.h"
 
-// The test program's own folder, made once: files a test writes go there, so that two test programs run at once
+#include "../scratch.h"
+
+// The test program's own folder (its home): files a test writes go there, so that two test programs run at once
 // never write the same file.
-inline const std::string& WinTestFolder() {
-    static const std::string folder = [] {
-        static char tmpl[] = "/tmp/vornik-wintest-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
-}
+inline const std::string& WinTestFolder() { return TestHome(); }
 
 inline void WinTestApplication() {
     static bool done = [] {
-        const std::string& home = WinTestFolder();
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
         static int argc = 1;
         static char name[] = "test_windowing";
         static char* argv[] = {name, nullptr};

@@ -25,6 +25,8 @@
 #include "win_env.h"
 #include "windowing/files.h"
 
+#include "../scratch.h"
+
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -48,11 +50,9 @@ protected:
     void SetUp() override {
         WinTest::SetUp();
         if (::geteuid() != 0) GTEST_SKIP() << "the small file system of this test is mounted, which needs root";
-        char tmpl[] = "/tmp/vornik-writers-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=1M") != 0) {
-            ::rmdir(dir_.c_str());
             dir_.clear();
             GTEST_SKIP() << "no tmpfs can be mounted here (errno " << errno << ")";
         }
@@ -60,10 +60,10 @@ protected:
     void TearDown() override {
         if (!dir_.empty()) {
             ::umount(dir_.c_str());
-            ::rmdir(dir_.c_str());
         }
         WinTest::TearDown();
     }
+    ScratchFolder scratch_{"vornik-writers"};  // removed after TearDown
     std::string dir_;
 };
 
