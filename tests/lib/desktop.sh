@@ -706,14 +706,15 @@ standard_perspective() {
 }
 
 # The program started on an OBJ file: its axis question answered by Cancel (the file's own axes), the file opened,
-# and the notebook (where the import writes its report) closed.
+# and the notebook (where the import writes its report) closed until it is gone: a loaded window manager can let
+# an Alt+F4 through to the notebook, which then stays over the drawing and takes the clicks meant for it.
 obj_opened() {  # file, what to call it in the failure
   modal_wait "vornik"
   modal_click "vornik" "Cancel"
   waitlog "^Opened $1" 100 || fail "${2:-the model} was not opened"
   local nb
   nb=$(win_find "^Notebook$")
-  if [ -n "$nb" ]; then win_close "$nb"; fi
+  if [ -n "$nb" ]; then win_close_until_gone "^Notebook$" "$nb"; fi
 }
 
 sheet_ok() {
