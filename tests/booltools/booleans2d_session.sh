@@ -327,7 +327,8 @@ modal_wait "Colours of the Materials"
 modal_click "Colours of the Materials" "OK"
 waitlog "^Opened $home/squares.obj" 100 || fail "the squares were not opened"
 # The reading's report in the notebook, which lies over the drawing where the squares' far corners are: closed
-# until it is gone (a loaded window manager can let the first Alt+F4 through to the notebook, which stays).
+# until it is gone (an Alt+F4 that comes while the window manager puts its key bindings back reaches the notebook,
+# which stays).
 win_close_until_gone "^Notebook$" "$(win_wait "^Notebook$")"
 menu_choose View "Top view"
 fit_all

@@ -712,8 +712,9 @@ standard_perspective() {
 }
 
 # The program started on an OBJ file: its axis question answered by Cancel (the file's own axes), the file opened,
-# and the notebook (where the import writes its report) closed until it is gone: a loaded window manager can let
-# an Alt+F4 through to the notebook, which then stays over the drawing and takes the clicks meant for it.
+# and the notebook (where the import writes its report) closed until it is gone: an Alt+F4 that comes while the
+# window manager puts its key bindings back reaches the notebook, which then stays over the drawing and takes the
+# clicks meant for it.
 obj_opened() {  # file, what to call it in the failure
   modal_wait "vornik"
   modal_click "vornik" "Cancel"
