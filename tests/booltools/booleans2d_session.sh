@@ -262,14 +262,15 @@ by_altitude() {
   keys Escape
 }
 
-# Construct > One Layer per Facet Colour, which writes its report in the notebook: the notebook closed after it.
+# Construct > One Layer per Facet Colour, which writes its report in the notebook: the notebook closed after it,
+# until it is gone from the screen (the clicks after it land where it lay over the drawing).
 split_by_colour() {
   local nb
   menu_choose Construct "One Layer per Facet Colour"
   await layers "Layer_Color 4" 50 || return 1
   nb=$(win_wait "^Notebook$" 30) || { echo "the notebook does not show the report"; return 1; }
   sleep 0.5
-  win_close "$nb"
+  win_close_until_gone "^Notebook$" "$nb"
   win_focus "$main"
   sleep 0.5
 }
@@ -325,8 +326,10 @@ modal_click "vornik" "Cancel"
 modal_wait "Colours of the Materials"
 modal_click "Colours of the Materials" "OK"
 waitlog "^Opened $home/squares.obj" 100 || fail "the squares were not opened"
-nb=$(win_find "^Notebook$")
-if [ -n "$nb" ]; then win_close "$nb"; fi
+# The reading's report in the notebook, which lies over the drawing where the squares' far corners are: closed
+# until it is gone (an Alt+F4 that comes while the window manager puts its key bindings back reaches the notebook,
+# which stays).
+win_close_until_gone "^Notebook$" "$(win_wait "^Notebook$")"
 menu_choose View "Top view"
 fit_all
 echo "the document: $(layers) $(objects)"

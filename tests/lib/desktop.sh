@@ -208,7 +208,13 @@ wm_start() {
     wm=$!
     # A window manager that runs sets the supporting-check window on the root.
     for _ in $(seq 1 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        # The display's first key from xdotool switches the server to the keyboard map of its test device, and the
+        # window manager then takes its key bindings off and puts them back: an Alt+F4 pressed meanwhile passes to
+        # the window it was meant to close. A Shift pressed now lets that happen while the program starts.
+        xdotool key shift
+        return 0
+      fi
       kill -0 "$wm" 2>/dev/null || break
       sleep 0.1
     done
@@ -706,8 +712,9 @@ standard_perspective() {
 }
 
 # The program started on an OBJ file: its axis question answered by Cancel (the file's own axes), the file opened,
-# and the notebook (where every import writes its report) closed until it is gone: a loaded window manager may map it
-# after the log's line, or let the first Alt+F4 by, and it lies over the drawing, where the session's clicks go next.
+# and the notebook (where every import writes its report) closed until it is gone: the window manager may map it
+# after the log's line, and an Alt+F4 that comes while it puts its key bindings back reaches the notebook, which then
+# stays over the drawing and takes the clicks meant for it.
 obj_opened() {  # file, what to call it in the failure
   modal_wait "vornik"
   modal_click "vornik" "Cancel"
